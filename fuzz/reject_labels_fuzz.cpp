@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "peripherals/reject_labels.h"
 
 using namespace vantor;

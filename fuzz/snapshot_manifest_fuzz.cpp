@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/snapshot_manifest.h"
+#include "snapshot/snapshot_manifest.h"
 
 using namespace vantor;
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace vantor::fuzz {
 

@@ -40,6 +40,9 @@ if [ ${#unformatted[@]} -gt 0 ]; then
   exit 1
 fi
 
+echo "== layers"
+"$root/scripts/check-layers.sh"
+
 "$root/scripts/build.sh"
 echo "== tests"
 run_ctest "$root/build"

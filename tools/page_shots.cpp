@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "platform/qt_seams.h"
 #include "ui/panel_bar.h"
 #include "ui/tqxvantor.h"

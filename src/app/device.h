@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "access/access_control.h"
-#include "app/live_status.h"
 #include "config/block_backup_guard.h"
 #include "config/config_blocks.h"
 #include "config/par_table_file_group.h"
@@ -16,6 +15,7 @@
 #include "link/command_channel.h"
 #include "link/connection.h"
 #include "link/guarded_seams.h"
+#include "link/live_status.h"
 #include "link/seams.h"
 #include "link/shell.h"
 #include "link/traffic_log.h"

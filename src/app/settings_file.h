@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "config/file_bytes.h"
+#include "base/file_bytes.h"
 #include "link/seams.h"
 
 namespace vantor {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/text_format.h"
 #include "cli/barcodes_command.h"
 #include "cli/blocks_command.h"
 #include "cli/clock_command.h"
@@ -27,7 +28,6 @@
 #include "cli/terminal_command.h"
 #include "cli/trace_command.h"
 #include "cli/users_command.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

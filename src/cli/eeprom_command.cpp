@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text_format.h"
 #include "cli/ram_command.h"
-#include "link/text_format.h"
 #include "monitor/memory_access.h"
 
 namespace vantor {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "config/file_bytes.h"
+#include "base/file_bytes.h"
+#include "base/text_format.h"
 #include "firmware/firmware_upload.h"
 #include "firmware/intel_hex.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

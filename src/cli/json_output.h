@@ -1,6 +1,6 @@
 #pragma once
 // Prints one JSON document on stdout for `--json`.
-#include "app/json_text.h"
+#include "base/json_text.h"
 
 namespace vantor {
 

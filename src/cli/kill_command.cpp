@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <map>
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

@@ -2,8 +2,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "app/data_dir.h"
 #include "app/settings_file.h"
+#include "base/data_dir.h"
 #include "cli/command_line.h"
 #include "cli/ctl_session.h"
 #include "platform/default_data_dir.h"

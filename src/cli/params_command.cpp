@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <exception>
 
+#include "base/file_bytes.h"
+#include "base/text_format.h"
 #include "cli/json_output.h"
-#include "config/file_bytes.h"
 #include "config/par_file_whole_load.h"
 #include "config/par_table_file.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/file_bytes.h"
+#include "base/text_format.h"
 #include "cli/json_output.h"
-#include "config/file_bytes.h"
 #include "config/prod_table_file.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "app/snapshot_parts.h"
+#include "base/text_format.h"
 #include "cli/json_output.h"
-#include "link/text_format.h"
+#include "snapshot/snapshot_parts.h"
 
 namespace vantor {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/snapshot_job.h"
 #include "cli/ctl_session.h"
+#include "snapshot/snapshot_job.h"
 
 namespace CLI {
 class App;

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/text_format.h"
 #include "cli/json_output.h"
 #include "config/user_list_file.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

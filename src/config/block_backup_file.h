@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/bytes.h"
+#include "base/file_bytes.h"
 #include "config/config_block.h"
-#include "config/file_bytes.h"
-#include "link/bytes.h"
 
 namespace vantor {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "config/config_block.h"
 #include "link/command_channel.h"
-#include "link/signal.h"
 
 namespace vantor {
 

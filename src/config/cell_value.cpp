@@ -1,6 +1,6 @@
 #include "config/cell_value.h"
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

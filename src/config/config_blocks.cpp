@@ -1,9 +1,9 @@
 #include "config/config_blocks.h"
 
+#include "base/file_bytes.h"
+#include "base/text_format.h"
 #include "config/block_backup_file.h"
 #include "config/cell_value.h"
-#include "config/file_bytes.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

@@ -1,8 +1,8 @@
 #include "config/par_table_file.h"
 
+#include "base/split_tab_fields.h"
+#include "base/text_format.h"
 #include "config/cell_value.h"
-#include "config/split_tab_fields.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/file_bytes.h"
+#include "base/file_bytes.h"
 #include "config/par_table_store.h"
 
 namespace vantor {

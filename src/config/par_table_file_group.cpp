@@ -1,8 +1,8 @@
 #include "config/par_table_file_group.h"
 
-#include "config/file_bytes.h"
+#include "base/file_bytes.h"
+#include "base/text_format.h"
 #include "config/par_table_file.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

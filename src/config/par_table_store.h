@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/bytes.h"
 #include "config/par_descriptor.h"
-#include "link/bytes.h"
 #include "link/tx_frame.h"
 
 namespace vantor {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "access/access_control.h"
+#include "base/text_format.h"
 #include "config/cell_value.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

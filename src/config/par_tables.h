@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "config/par_grid_row.h"
 #include "config/par_table_store.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/shell.h"
 
 namespace vantor {
-
-struct ParGridRow {
-  std::string name;   // column 0, fixed
-  std::string value;  // column 1, editable; unsigned decimal when shown
-};
 
 struct ParTablesControls {
   std::vector<std::string> listTabs;  // ListTabs items: the table names

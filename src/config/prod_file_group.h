@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "config/products.h"
-#include "link/bytes.h"
 #include "link/shell.h"
 
 namespace vantor {

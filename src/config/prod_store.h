@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "config/par_descriptor.h"
-#include "link/bytes.h"
 #include "link/tx_frame.h"
 
 namespace vantor {

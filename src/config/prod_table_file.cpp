@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "base/text_format.h"
 #include "config/cell_value.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

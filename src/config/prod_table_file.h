@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/file_bytes.h"
+#include "base/file_bytes.h"
 #include "config/prod_store.h"
 
 namespace vantor {

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
+#include "config/par_grid_row.h"
 #include "config/par_table_store.h"
-#include "config/par_tables.h"
 #include "config/prod_store.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/shell.h"
-#include "link/signal.h"
 
 namespace vantor {
 

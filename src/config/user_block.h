@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "link/tx_frame.h"
 
 namespace vantor {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "config/file_bytes.h"
-#include "config/text_lines.h"
-#include "link/text_format.h"
+#include "base/file_bytes.h"
+#include "base/text_format.h"
+#include "base/text_lines.h"
 
 namespace vantor {
 

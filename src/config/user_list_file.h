@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/file_bytes.h"
+#include "base/file_bytes.h"
 #include "config/user_block.h"
 
 namespace vantor {

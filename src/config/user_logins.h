@@ -17,11 +17,11 @@
 #include <functional>
 #include <string>
 
+#include "base/signal.h"
 #include "config/user_block.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/shell.h"
-#include "link/signal.h"
 
 namespace vantor {
 

@@ -1,7 +1,7 @@
 #include "firmware/firmware_upload.h"
 
-#include "config/file_bytes.h"
-#include "link/text_format.h"
+#include "base/file_bytes.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

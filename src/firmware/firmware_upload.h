@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "base/bounded_log.h"
+#include "base/signal.h"
 #include "firmware/intel_hex.h"
-#include "link/bounded_log.h"
 #include "link/seams.h"
 #include "link/shell.h"
-#include "link/signal.h"
 
 namespace vantor {
 

@@ -1,6 +1,6 @@
 #include "firmware/intel_hex.h"
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace vantor {
 

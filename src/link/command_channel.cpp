@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/text_format.h"
 #include "link/frame.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

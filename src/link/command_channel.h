@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "link/command_catalogue.h"
 #include "link/command_feature.h"
 #include "link/command_queue.h"
 #include "link/frame_reader.h"
 #include "link/seams.h"
 #include "link/shell.h"
-#include "link/signal.h"
 #include "link/tx_frame.h"
 
 namespace vantor {

@@ -1,7 +1,7 @@
 #pragma once
 // A feature that owns commands of the catalogue: it writes their request
 // parameters when a request is built and decodes the device's replies.
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "link/tx_frame.h"
 
 namespace vantor {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "base/signal.h"
 #include "link/command_channel.h"
 #include "link/seams.h"
 #include "link/shell.h"
-#include "link/signal.h"
 
 namespace vantor {
 

@@ -3,7 +3,7 @@
 // Header fields are high byte first; payload values are little-endian.
 #include <cstdint>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace vantor::frame {
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace vantor {
 

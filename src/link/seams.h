@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace vantor {
 

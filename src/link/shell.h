@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "link/bounded_log.h"
-#include "link/signal.h"
+#include "base/bounded_log.h"
+#include "base/signal.h"
 
 namespace vantor {
 

@@ -1,7 +1,7 @@
 #include "link/traffic_log.h"
 
+#include "base/text_format.h"
 #include "link/frame.h"
-#include "link/text_format.h"
 
 namespace vantor {
 

@@ -8,10 +8,10 @@
 #include <deque>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
+#include "base/signal.h"
 #include "link/command_channel.h"
 #include "link/seams.h"
-#include "link/signal.h"
 
 namespace vantor {
 

@@ -1,6 +1,6 @@
 #include "link/tx_frame.h"
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

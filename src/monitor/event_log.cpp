@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/data_dir.h"
-#include "config/file_bytes.h"
-#include "link/text_format.h"
+#include "base/data_dir.h"
+#include "base/file_bytes.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

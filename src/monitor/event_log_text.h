@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace vantor {
 

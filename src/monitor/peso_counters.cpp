@@ -1,6 +1,6 @@
 #include "monitor/peso_counters.h"
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

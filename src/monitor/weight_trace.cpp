@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 #include "monitor/trace_reducer.h"
 
 namespace vantor {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/live_status.h"
+#include "base/signal.h"
 #include "config/config_blocks.h"
 #include "link/command_feature.h"
 #include "link/connection.h"
-#include "link/signal.h"
+#include "link/live_status.h"
 #include "monitor/trace_history.h"
 #include "monitor/trace_record_file.h"
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "base/signal.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/connection.h"
 #include "link/seams.h"
 #include "link/shell.h"
-#include "link/signal.h"
 
 namespace vantor {
 

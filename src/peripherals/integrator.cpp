@@ -1,7 +1,7 @@
 #include "peripherals/integrator.h"
 
-#include "config/split_tab_fields.h"
-#include "link/text_format.h"
+#include "base/split_tab_fields.h"
+#include "base/text_format.h"
 
 namespace vantor {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/bounded_log.h"
+#include "base/bounded_log.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/connection.h"

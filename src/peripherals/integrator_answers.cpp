@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 #include "peripherals/integrator_frame.h"
 
 namespace vantor {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace vantor {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/file_bytes.h"
-#include "link/bytes.h"
+#include "base/bytes.h"
+#include "base/file_bytes.h"
 
 namespace vantor {
 

@@ -1,6 +1,6 @@
 #include "peripherals/label_printer.h"
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 #include "peripherals/integrator.h"
 #include "peripherals/memo_text.h"
 

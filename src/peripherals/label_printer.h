@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "link/bounded_log.h"
+#include "base/bounded_log.h"
+#include "base/signal.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/shell.h"
-#include "link/signal.h"
 #include "peripherals/label_buffer.h"
 #include "peripherals/reject_labels.h"
 

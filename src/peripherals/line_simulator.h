@@ -19,12 +19,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/signal.h"
 #include "config/products.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/connection.h"
 #include "link/shell.h"
-#include "link/signal.h"
 #include "peripherals/integrator.h"
 
 namespace vantor {

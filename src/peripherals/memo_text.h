@@ -3,7 +3,7 @@
 // before it is dropped), as a memo shows a text added in one piece.
 #include <string_view>
 
-#include "link/bounded_log.h"
+#include "base/bounded_log.h"
 
 namespace vantor {
 

@@ -1,6 +1,6 @@
 #include "peripherals/printer_channel.h"
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 #include "peripherals/memo_text.h"
 
 namespace vantor {

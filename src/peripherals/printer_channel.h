@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "link/bounded_log.h"
+#include "base/bounded_log.h"
 #include "link/seams.h"
 #include "link/shell.h"
 #include "peripherals/label_buffer.h"

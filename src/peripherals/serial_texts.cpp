@@ -1,6 +1,6 @@
 #include "peripherals/serial_texts.h"
 
-#include "link/text_format.h"
+#include "base/text_format.h"
 #include "link/tx_frame.h"
 
 namespace vantor {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "link/seams.h"
 
 namespace vantor {

@@ -2,7 +2,7 @@
 
 #include <QStandardPaths>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 
 namespace vantor {
 

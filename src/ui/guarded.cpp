@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 
 namespace vantor {
 

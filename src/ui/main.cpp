@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir.h"
 #include "app/main_window_logic.h"
 #include "app/window_options.h"
+#include "base/data_dir.h"
 #include "platform/default_data_dir.h"
 #include "platform/file_size_signal.h"
 #include "platform/qt_seams.h"

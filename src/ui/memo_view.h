@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <cstddef>
 
-#include "link/bounded_log.h"
+#include "base/bounded_log.h"
 
 namespace vantor {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/device.h"
-#include "app/snapshot_job.h"
+#include "snapshot/snapshot_job.h"
 
 class QMenuBar;
 class QProgressDialog;

@@ -7,12 +7,13 @@
 #include <QScrollArea>
 #include <QStyle>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "config/block_backup_guard.h"
 #include "firmware/call_fw.h"
 #include "ui/access_applier.h"
 #include "ui/deb_page.h"
 #include "ui/guarded.h"
+#include "ui/integrator_page.h"
 #include "ui/login_page.h"
 #include "ui/panel_bar.h"
 #include "ui/par_tables_page.h"
@@ -20,7 +21,6 @@
 #include "ui/printer_page.h"
 #include "ui/products_page.h"
 #include "ui/qx7_page.h"
-#include "ui/reg_page.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/snapshot_menu.h"
 #include "ui/system_bin_page.h"
@@ -77,8 +77,8 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
   placeScrolling(ui_->System, systemBin_);
   printer_ = new PrinterPage(*device_, *settings_);
   placeScrolling(ui_->TabPrinter, printer_);
-  reg_ = new RegPage(*device_);
-  placeScrolling(ui_->Reg, reg_);
+  integratorPage_ = new IntegratorPage(*device_);
+  placeScrolling(ui_->Reg, integratorPage_);
   products_ = new ProductsPage(*device_, *settings_);
   placeScrolling(ui_->TabProduto, products_);
   peso_ = new PesoPage(*device_, *settings_);
@@ -199,7 +199,7 @@ void TQXVantor::repaintAreas(uint32_t areas) {
   systemBin_->repaintAreas(areas);
   parTables_->repaintAreas(areas);
   printer_->repaintAreas(areas);
-  reg_->repaintAreas(areas);
+  integratorPage_->repaintAreas(areas);
   products_->repaintAreas(areas);
   login_->repaintAreas(areas);
   if (areas & bit(Area::Access)) access_->apply(device_->access.level());

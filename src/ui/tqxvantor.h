@@ -33,7 +33,7 @@ class RepaintScheduler;
 class SnapshotMenu;
 class SystemBinPage;
 class PrinterPage;
-class RegPage;
+class IntegratorPage;
 class TopRow;
 class TFirm_cont;
 class TSgnF;
@@ -98,7 +98,7 @@ class TQXVantor : public QWidget {
   PesoPage* peso_ = nullptr;
   SystemBinPage* systemBin_ = nullptr;
   PrinterPage* printer_ = nullptr;
-  RegPage* reg_ = nullptr;
+  IntegratorPage* integratorPage_ = nullptr;
   ParTablesPage* parTables_ = nullptr;
   ProductsPage* products_ = nullptr;
   LoginPage* login_ = nullptr;

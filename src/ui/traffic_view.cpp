@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "config/file_bytes.h"
+#include "base/file_bytes.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 

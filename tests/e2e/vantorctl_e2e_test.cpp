@@ -11,8 +11,8 @@
 #include <regex>
 #include <vector>
 
-#include "app/data_dir.h"
 #include "app/settings_file.h"
+#include "base/data_dir.h"
 #include "loopback_peers.h"
 #include "processes.h"
 #include "status_shape.h"

@@ -17,8 +17,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/data_dir.h"
 #include "app/settings_file.h"
+#include "base/data_dir.h"
 #include "config/config_block.h"
 #include "fakes.h"
 #include "table_device.h"

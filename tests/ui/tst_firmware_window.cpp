@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "../support/hex_image.h"
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
 #include "ui/file_choice.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
 #include "ui/panel_bar.h"

@@ -22,8 +22,8 @@
 #include <set>
 
 #include "access/access_table.h"
-#include "app/data_dir.h"
 #include "app/settings_file.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 #include "ui/access_applier.h"
 #include "ui/confirm.h"

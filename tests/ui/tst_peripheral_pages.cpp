@@ -18,7 +18,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 #include "peripherals/integrator_frame.h"
 #include "ui/file_choice.h"

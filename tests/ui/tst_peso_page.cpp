@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 #include "table_device.h"
 #include "ui/file_choice.h"

@@ -17,7 +17,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 #include "product_device.h"
 #include "ui/confirm.h"

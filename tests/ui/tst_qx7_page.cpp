@@ -16,7 +16,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 #include "peripherals/terminal_display.h"
 #include "ui/guarded.h"

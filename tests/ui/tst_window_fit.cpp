@@ -14,7 +14,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 #include "ui/guarded.h"
 #include "ui/tqxvantor.h"

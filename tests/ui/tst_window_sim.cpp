@@ -23,7 +23,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
 #include "ui/guarded.h"

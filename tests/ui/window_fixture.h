@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 #include "ui/tqxvantor.h"
 

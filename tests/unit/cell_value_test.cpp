@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/split_tab_fields.h"
+#include "base/split_tab_fields.h"
 
 using namespace vantor;
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/data_dir.h"
 #include "app/settings_file.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 
 using namespace vantor;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/text_format.h"
 #include "config/cell_value.h"
-#include "link/text_format.h"
 #include "products_fixture.h"
 #include "table_device.h"
 

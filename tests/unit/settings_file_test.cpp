@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/data_dir.h"
 #include "app/main_window_logic.h"
+#include "base/data_dir.h"
 #include "fakes.h"
 #include "temp_dir.h"
 

@@ -1,11 +1,11 @@
-#include "link/signal.h"
+#include "base/signal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "link/bounded_log.h"
+#include "base/bounded_log.h"
 
 using namespace vantor;
 

@@ -1,12 +1,12 @@
 // Snapshot comparisons by named cells, and a snapshot run stopped between
 // parts.
-#include "app/snapshot_cells.h"
+#include "snapshot/snapshot_cells.h"
 
 #include <gtest/gtest.h>
 
-#include "app/snapshot_run.h"
 #include "config/user_list_file.h"
 #include "peripherals/reject_text_file.h"
+#include "snapshot/snapshot_run.h"
 
 using namespace vantor;
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <set>
 
-#include "app/data_dir.h"
 #include "app/main_window_logic.h"
 #include "app/settings_file.h"
+#include "base/data_dir.h"
 #include "child_process.h"
 #include "par_tables_fixture.h"
 #include "temp_dir.h"
