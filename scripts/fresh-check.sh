@@ -9,6 +9,11 @@
 # $FRESH_CHECK_CACHE (default /var/cache/vantor-fresh-check); each run unpacks
 # it into a new folder under $FRESH_CHECK_TMP (default /var/tmp) and deletes it
 # afterwards. FRESH_CHECK_FUZZ_SECONDS (default 3) bounds each fuzz target.
+# The compilers inside share this machine's compiler cache (ccache's own
+# folder, or $cache_dir/ccache where the machine has no ccache), mounted into
+# the root: the root is still new each run, so setup.sh must install every
+# package and a missing header still fails the build, but files compiled
+# before, here or inside, are not compiled again.
 # Where the system refuses the chroot or the mounts it says so in one line and
 # exits 0; any other failure exits non-zero.
 set -euo pipefail
@@ -261,9 +266,14 @@ mount_in -t proc proc "$chroot_dir/proc"
 mount_in -t sysfs sysfs "$chroot_dir/sys"
 mount_in --rbind /dev "$chroot_dir/dev"
 mount_in --make-rslave "$chroot_dir/dev"
+compiler_cache="$cache_dir/ccache"
+if command -v ccache >/dev/null; then compiler_cache="$(ccache --get-config cache_dir)"; fi
+mkdir -p "$compiler_cache" "$chroot_dir/var/cache/vantor-ccache"
+mount_in --bind "$compiler_cache" "$chroot_dir/var/cache/vantor-ccache"
 
 start=$SECONDS
-env_in=(HOME=/root PATH="$chroot_path" LANG=C.UTF-8 TERM=dumb FUZZ_SECONDS="$fuzz_seconds")
+env_in=(HOME=/root PATH="$chroot_path" LANG=C.UTF-8 TERM=dumb FUZZ_SECONDS="$fuzz_seconds"
+        CCACHE_DIR=/var/cache/vantor-ccache)
 for v in http_proxy https_proxy no_proxy; do
   if [ -n "${!v:-}" ]; then env_in+=("$v=${!v}"); fi
 done

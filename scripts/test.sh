@@ -7,6 +7,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fuzz_seconds="${FUZZ_SECONDS:-15}"
 passed=0
 
+# The time of each stage, printed at the end.
+times=()
+stage_start=$SECONDS
+stage_name=""
+# Starts stage $1, closing the one before.
+stage() {
+  [ -z "$stage_name" ] || times+=("$stage_name: $((SECONDS - stage_start)) s")
+  stage_name="$1"
+  stage_start=$SECONDS
+  [ -z "$1" ] || echo "== $1"
+}
+
 # Runs ctest in a build folder and adds its test count to the total.
 run_ctest() {
   local log
@@ -16,11 +28,12 @@ run_ctest() {
   rm -f "$log"
 }
 
+stage "setup"
 "$root/scripts/setup.sh"
 
 # Every tracked C++ file must read exactly as Debian 12's clang-format 14
 # formats it with the root .clang-format.
-echo "== format"
+stage "format"
 format=clang-format
 if command -v clang-format-14 >/dev/null; then format=clang-format-14; fi
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
@@ -40,14 +53,15 @@ if [ ${#unformatted[@]} -gt 0 ]; then
   exit 1
 fi
 
-echo "== layers"
+stage "layers"
 "$root/scripts/check-layers.sh"
 
+stage "build"
 "$root/scripts/build.sh"
-echo "== tests"
+stage "tests"
 run_ctest "$root/build"
 
-echo "== unit tests under ASan and UBSan"
+stage "unit tests under ASan and UBSan"
 if [ ! -f "$root/build-asan/build.ninja" ]; then
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVANTOR_CORE_ONLY=ON -DVANTOR_SANITIZE=ON -DVANTOR_WERROR=ON >/dev/null
@@ -55,7 +69,7 @@ fi
 ninja -C "$root/build-asan"
 run_ctest "$root/build-asan"
 
-echo "== fuzz targets, ${fuzz_seconds}s each"
+stage "fuzz targets, ${fuzz_seconds}s each"
 if [ ! -f "$root/build-fuzz/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTOR_FUZZ=ON -DVANTOR_WERROR=ON >/dev/null
@@ -71,4 +85,7 @@ for target in "$root"/build-fuzz/fuzz/*_fuzz; do
   "$target" -max_total_time="$fuzz_seconds" -max_len=70000 -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -n 2
   passed=$((passed + 1))
 done
+stage ""
+echo "== stage times"
+printf '  %s\n' "${times[@]}"
 echo "$passed passed, 0 failed"
