@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "../tests/support/hex_image.h"
+#include "support/hex_image.h"
 #include "firmware/firmware_upload.h"
 #include "firmware/intel_hex.h"
 #include "launcher/sim_process.h"

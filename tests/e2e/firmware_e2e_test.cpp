@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "../support/hex_image.h"
+#include "support/hex_image.h"
 #include "processes.h"
 
 using namespace vantor;

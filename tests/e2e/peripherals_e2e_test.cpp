@@ -4,9 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <thread>
 
+#include "loopback_peers.h"
 #include "processes.h"
 
 using namespace vantor;
@@ -108,7 +108,7 @@ TEST(PeripheralsE2E, IntegratorAnswersTheSimulatorsRequestsUnderSideSplit) {
   std::thread run([&r, &file] {
     r = runCtl({"--host", "127.0.0.194", "integrator", "--seconds", "9", "--label", file});
   });
-  QThread::msleep(2000);  // the stand-in connects meanwhile
+  EXPECT_TRUE(waitForConnectionTo("127.0.0.194", 49000)) << "the stand-in did not connect";
   for (const char* code : {"41", "84", "60", "82", "12"})
     sim.control(QStringLiteral("integrator send %1").arg(code));
   run.join();

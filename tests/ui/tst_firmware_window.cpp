@@ -18,10 +18,10 @@
 #include <fstream>
 #include <memory>
 
-#include "../support/hex_image.h"
 #include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
+#include "support/hex_image.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
@@ -187,8 +187,7 @@ class TestFirmwareWindow : public QObject {
     });
     w.CallFWClick();
     QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join("\n")));
-    QTest::qWait(300);
-    QVERIFY(!w.device().connection.lan2().connected());
+    QTRY_VERIFY(!w.device().connection.lan2().connected());
     QCOMPARE(w.errorBar()->text(0), QStringLiteral("Sconect Master"));
   }
 };

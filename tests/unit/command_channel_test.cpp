@@ -3,7 +3,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;
