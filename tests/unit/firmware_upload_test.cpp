@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/hex_image.h"
-#include "support/fakes.h"
 #include "firmware/call_fw.h"
+#include "support/fakes.h"
+#include "support/hex_image.h"
 #include "support/link_fixture.h"
 #include "support/temp_dir.h"
 
@@ -276,7 +276,7 @@ TEST_F(FirmwareFixture, AFailedReplyHaltsTheExchangeInPlace) {
 // Replies carry no terminator and each answers one request: a read holding
 // more, or one that no request waits for, must not advance the upload.
 TEST_F(FirmwareFixture, JoinedAndUnaskedRepliesAreLoggedAndIgnored) {
-  reply("0");  // nothing was asked yet
+  seams.newestSocket().receive(text("0"));  // nothing was asked yet, the link not even opened
   ASSERT_EQ(fw.log().size(), 1u);
   EXPECT_EQ(fw.log().back(), "Ignored 1 bytes: no request awaits a reply");
 
