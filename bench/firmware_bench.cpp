@@ -11,23 +11,26 @@
 #include <cstdio>
 #include <fstream>
 
-#include "../tests/support/hex_image.h"
 #include "firmware/firmware_upload.h"
 #include "firmware/intel_hex.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
 #include "support/floor_clients.h"
 #include "support/floor_report.h"
+#include "support/hex_image.h"
+#include "support/loopback_addresses.h"
 #include "support/median.h"
 
 using namespace vantor;
 using namespace vantor::bench;
 
+using namespace vantor::test;
+
 namespace {
 
 constexpr int kRuns = 5;
 constexpr size_t kImageBytes = 512 * 1024;
-const QString kHost = "127.0.0.216";
+const QString kHost = loopback::kFirmwareBench.host(0);
 
 // Seconds from "U0" to the write request after the last line; negative on failure.
 double coreRun(const std::string& path) {

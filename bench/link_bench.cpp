@@ -10,15 +10,18 @@
 #include "support/core_client.h"
 #include "support/floor_clients.h"
 #include "support/floor_report.h"
+#include "support/loopback_addresses.h"
 
 using namespace vantor;
 using namespace vantor::bench;
+
+using namespace vantor::test;
 
 namespace {
 
 constexpr int kExchanges = 2000;
 constexpr int kRuns = 5;
-const QString kHost = "127.0.0.60";
+const QString kHost = loopback::kLinkBench.host(0);
 
 double coreRun() {
   int replies = 0;

@@ -17,16 +17,19 @@
 #include "support/core_client.h"
 #include "support/floor_clients.h"
 #include "support/floor_report.h"
+#include "support/loopback_addresses.h"
 #include "support/median.h"
 
 using namespace vantor;
 using namespace vantor::bench;
 
+using namespace vantor::test;
+
 namespace {
 
 constexpr int kRuns = 5;
 constexpr uint32_t kSimLogBase = 0x20100000;  // where rw4000-sim keeps its log area
-const QString kHost = "127.0.0.189";
+const QString kHost = loopback::kLogBench.host(0);
 
 double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();

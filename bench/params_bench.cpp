@@ -12,9 +12,12 @@
 #include "support/core_client.h"
 #include "support/floor_clients.h"
 #include "support/floor_report.h"
+#include "support/loopback_addresses.h"
 
 using namespace vantor;
 using namespace vantor::bench;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -22,7 +25,7 @@ constexpr int kRuns = 5;
 constexpr size_t kTables = 10;
 constexpr size_t kParams = 50;
 constexpr size_t kExchanges = 1 + kTables * kParams;
-const QString kHost = "127.0.0.61";
+const QString kHost = loopback::kParamsBench.host(0);
 
 // What the device announced, so the floors can read replies of the right length.
 struct Shape {

@@ -12,15 +12,18 @@
 #include "support/core_client.h"
 #include "support/floor_clients.h"
 #include "support/floor_report.h"
+#include "support/loopback_addresses.h"
 
 using namespace vantor;
 using namespace vantor::bench;
+
+using namespace vantor::test;
 
 namespace {
 
 constexpr int kRuns = 5;
 constexpr size_t kProducts = 500;
-const QString kHost = "127.0.0.164";
+const QString kHost = loopback::kProductsBench.host(0);
 
 // What the device announced, so the floors can read replies of the right length.
 struct Shape {

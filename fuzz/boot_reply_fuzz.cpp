@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fakes.h"
+#include "support/fakes.h"
 #include "firmware/firmware_upload.h"
 
 using namespace vantor;
@@ -35,11 +35,11 @@ const char* const kLines[] = {":0400000001020304F2", ":02001000AABB89", ":000000
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeSeams seams;
   FirmwareUpload fw(seams);
-  auto& socket = *seams.sockets.at(0);
   auto& cmdTime = *seams.timers.at(0);
   auto& reconnect = *seams.timers.at(1);
   fw.host = "127.0.0.210";
   fw.FormShow();
+  auto& socket = seams.bootLoaderSocket();
   socket.connect();
   size_t nextLine = 0;  // the line the file order expects next
   size_t i = 0;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/device.h"
-#include "fakes.h"
+#include "support/fakes.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -37,7 +37,7 @@ class Script {
 struct Rig {
   FakeSeams seams;
   Device device{seams};
-  FakeSocket& lan2() { return *seams.sockets.at(0); }
+  FakeSocket& lan2() { return seams.mainSocket(); }
   FakeTimer& relTim() { return *seams.timers.at(0); }
   FakeTimer& cmdTime() { return *seams.timers.at(1); }
   FakeTimer& reconnect() { return *seams.timers.at(2); }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/device.h"
-#include "fakes.h"
+#include "support/fakes.h"
 #include "monitor/trace_reducer.h"
 
 using namespace vantor;

@@ -1,6 +1,6 @@
 // vantorctl's params and blocks commands against rw4000-sim over loopback:
 // what the files hold, and that the device holds what a load or restore
-// wrote. Each test has its own 127.0.0.N in 100..149.
+// wrote. Each test has its own address of loopback::kConfigE2e.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "processes.h"
+#include "support/loopback_addresses.h"
 #include "test_files.h"
 
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -26,9 +29,9 @@ CtlResult ctl(const char* host, QStringList args) {
 }  // namespace
 
 TEST(ConfigE2E, ParamsShowPrintsEveryTableWithItsLimitsAndTheEdges) {
-  SimProcess sim("127.0.0.100");
+  SimProcess sim(loopback::kConfigE2e.host(0));
   ASSERT_TRUE(sim.ready());
-  const CtlResult r = ctl("127.0.0.100", {"params", "show"});
+  const CtlResult r = ctl(loopback::kConfigE2e.host(0), {"params", "show"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> titles;
   size_t parameters = 0;
@@ -54,14 +57,16 @@ TEST(ConfigE2E, ParamsShowPrintsEveryTableWithItsLimitsAndTheEdges) {
 }
 
 TEST(ConfigE2E, SavedTablesEditedAndLoadedAreWhatTheDeviceReadsBack) {
-  SimProcess sim("127.0.0.101");
+  SimProcess sim(loopback::kConfigE2e.host(1));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString saved = dir.filePath("tables.txt"), edited = dir.filePath("edited.txt"),
                 again = dir.filePath("again.txt");
-  ASSERT_EQ(ctl("127.0.0.101", {"params", "save", saved}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(1), {"params", "save", saved}).exitCode, 0);
   const std::string file = readFile(saved);
-  EXPECT_EQ(file.rfind(" RW4000 SIM 8.10\tIP:127.0.0.101\r\n\r\nPesagem\r\n\tPesoAlvo\t500\r\n", 0),
+  EXPECT_EQ(file.rfind(" RW4000 SIM 8.10\tIP:" + std::string(loopback::kConfigE2e.host(1)) +
+                           "\r\n\r\nPesagem\r\n\tPesoAlvo\t500\r\n",
+                       0),
             0u);
   EXPECT_NE(
       file.find("\r\n\r\nReserva\r\n\r\nLimites\r\n\tContador\t-1\r\n\tDeslocamento\t-100\r\n"),
@@ -75,7 +80,7 @@ TEST(ConfigE2E, SavedTablesEditedAndLoadedAreWhatTheDeviceReadsBack) {
   std::string refused = withLine(changed, "\tCapacidade\t6000", "\tCapacidade\t60001");
   refused = withLine(refused, "\tSrv49\t490", "\tSrv49\t4294967295");  // above its maximum
   writeFile(edited, refused);
-  const CtlResult refusedLoad = ctl("127.0.0.101", {"params", "load", edited});
+  const CtlResult refusedLoad = ctl(loopback::kConfigE2e.host(1), {"params", "load", edited});
   EXPECT_EQ(refusedLoad.exitCode, 4) << refusedLoad.err;
   EXPECT_EQ(
       refusedLoad.out,
@@ -84,11 +89,11 @@ TEST(ConfigE2E, SavedTablesEditedAndLoadedAreWhatTheDeviceReadsBack) {
   EXPECT_EQ(refusedLoad.err, "vantorctl: " + edited.toStdString() +
                                  ": 2 lines would not load, the first: 11 out of range->> "
                                  "Capacidade 60001; nothing written\n");
-  ASSERT_EQ(ctl("127.0.0.101", {"params", "save", again}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(1), {"params", "save", again}).exitCode, 0);
   EXPECT_EQ(readFile(again), file);
 
   writeFile(edited, changed);
-  const CtlResult load = ctl("127.0.0.101", {"params", "load", edited});
+  const CtlResult load = ctl(loopback::kConfigE2e.host(1), {"params", "load", edited});
   ASSERT_EQ(load.exitCode, 0) << load.err;
   EXPECT_EQ(load.out,
             "Version OK\n0 Pesagem\n1 Rejeito\n2 Etiquetadora\n3 Comunicacao\n4 Reserva\n"
@@ -96,20 +101,20 @@ TEST(ConfigE2E, SavedTablesEditedAndLoadedAreWhatTheDeviceReadsBack) {
   EXPECT_EQ(load.err, "");
 
   // A fresh connection reads the device's tables: the file's values.
-  ASSERT_EQ(ctl("127.0.0.101", {"params", "save", again}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(1), {"params", "save", again}).exitCode, 0);
   EXPECT_EQ(readFile(again), changed);
-  const CtlResult show = ctl("127.0.0.101", {"params", "show"});
+  const CtlResult show = ctl(loopback::kConfigE2e.host(1), {"params", "show"});
   EXPECT_NE(show.out.find("\tContador\t4294967294\t"), std::string::npos);
 }
 
 // Each kind of line the window's reader reports and skips refuses the file.
 TEST(ConfigE2E, AFileWithAnyLineThatWouldNotLoadWritesNothing) {
-  SimProcess sim("127.0.0.120");
+  SimProcess sim(loopback::kConfigE2e.host(20));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString saved = dir.filePath("tables.txt"), edited = dir.filePath("edited.txt"),
                 after = dir.filePath("after.txt");
-  ASSERT_EQ(ctl("127.0.0.120", {"params", "save", saved}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(20), {"params", "save", saved}).exitCode, 0);
   const std::string file = readFile(saved);
   struct Case {
     const char* line;
@@ -125,46 +130,49 @@ TEST(ConfigE2E, AFileWithAnyLineThatWouldNotLoadWritesNothing) {
     // A good edit beside the bad one: it is not written either.
     writeFile(edited,
               withLine(withLine(file, c.line, c.replacement), "\tContador\t-1", "\tContador\t-2"));
-    const CtlResult r = ctl("127.0.0.120", {"params", "load", edited});
+    const CtlResult r = ctl(loopback::kConfigE2e.host(20), {"params", "load", edited});
     EXPECT_EQ(r.exitCode, 4) << c.message << ": " << r.err;
     EXPECT_NE(r.out.find(std::string("\n") + c.message + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "vantorctl: " + edited.toStdString() + ": 1 line would not load, the first: " +
                          c.message + "; nothing written\n");
   }
-  ASSERT_EQ(ctl("127.0.0.120", {"params", "save", after}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(20), {"params", "save", after}).exitCode, 0);
   EXPECT_EQ(readFile(after), file);
 }
 
 TEST(ConfigE2E, AFileOfAnotherDeviceIsRefusedAndNothingIsWritten) {
-  SimProcess sim("127.0.0.102");
+  SimProcess sim(loopback::kConfigE2e.host(2));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString path = dir.filePath("other.txt");
-  const CtlResult before = ctl("127.0.0.102", {"params", "show"});
+  const CtlResult before = ctl(loopback::kConfigE2e.host(2), {"params", "show"});
   ASSERT_EQ(before.exitCode, 0);
-  writeFile(path, " RW4000 SIM 9.00\tIP:127.0.0.102\r\n\r\nPesagem\r\n\tPesoAlvo\t900\r\n");
-  const CtlResult load = ctl("127.0.0.102", {"params", "load", path});
+  writeFile(path, " RW4000 SIM 9.00\tIP:" + std::string(loopback::kConfigE2e.host(2)) +
+                      "\r\n\r\nPesagem\r\n\tPesoAlvo\t900\r\n");
+  const CtlResult load = ctl(loopback::kConfigE2e.host(2), {"params", "load", path});
   EXPECT_EQ(load.exitCode, 4);
   EXPECT_EQ(load.out, "Invalid File\n");
   EXPECT_NE(load.err.find("other.txt: Invalid File; nothing written"), std::string::npos)
       << load.err;
-  EXPECT_EQ(ctl("127.0.0.102", {"params", "show"}).out, before.out);
+  EXPECT_EQ(ctl(loopback::kConfigE2e.host(2), {"params", "show"}).out, before.out);
 
-  const CtlResult missing = ctl("127.0.0.102", {"params", "load", dir.filePath("none.txt")});
+  const CtlResult missing =
+      ctl(loopback::kConfigE2e.host(2), {"params", "load", dir.filePath("none.txt")});
   EXPECT_EQ(missing.exitCode, 4);
   EXPECT_NE(missing.err.find("Cannot open "), std::string::npos) << missing.err;
-  const CtlResult unwritable = ctl("127.0.0.102", {"params", "save", dir.filePath("no/dir.txt")});
+  const CtlResult unwritable =
+      ctl(loopback::kConfigE2e.host(2), {"params", "save", dir.filePath("no/dir.txt")});
   EXPECT_EQ(unwritable.exitCode, 4);
   EXPECT_NE(unwritable.err.find("Cannot create "), std::string::npos) << unwritable.err;
 }
 
 TEST(ConfigE2E, BlocksBackupAndRestoreRoundTripThroughTheDevice) {
-  SimProcess sim("127.0.0.103");
+  SimProcess sim(loopback::kConfigE2e.host(3));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString first = dir.filePath("first.bin"), edited = dir.filePath("edited.bin"),
                 again = dir.filePath("again.bin");
-  ASSERT_EQ(ctl("127.0.0.103", {"blocks", "backup", first}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(3), {"blocks", "backup", first}).exitCode, 0);
   const std::string image = readFile(first);
   ASSERT_EQ(image.size(), 340u);
   EXPECT_EQ(image.substr(0, 4), std::string("\x02\0\0\0", 4));  // CommBlock HBMPort
@@ -178,17 +186,17 @@ TEST(ConfigE2E, BlocksBackupAndRestoreRoundTripThroughTheDevice) {
   changed[48 + 24] = 9;        // a hidden zero word travels too
   changed[312 + 24] = '\x7F';  // the last sorter value
   writeFile(edited, changed);
-  ASSERT_EQ(ctl("127.0.0.103", {"blocks", "restore", edited}).exitCode, 0);
-  ASSERT_EQ(ctl("127.0.0.103", {"blocks", "backup", again}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(3), {"blocks", "restore", edited}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(3), {"blocks", "backup", again}).exitCode, 0);
   EXPECT_EQ(readFile(again), changed);
 
   writeFile(edited, image.substr(0, 339));
-  const CtlResult shortFile = ctl("127.0.0.103", {"blocks", "restore", edited});
+  const CtlResult shortFile = ctl(loopback::kConfigE2e.host(3), {"blocks", "restore", edited});
   EXPECT_EQ(shortFile.exitCode, 4);
   EXPECT_NE(shortFile.err.find("is not a block backup: 339 bytes instead of 340; nothing loaded"),
             std::string::npos)
       << shortFile.err;
-  ASSERT_EQ(ctl("127.0.0.103", {"blocks", "backup", again}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(3), {"blocks", "backup", again}).exitCode, 0);
   EXPECT_EQ(readFile(again), changed);
 }
 
@@ -198,18 +206,18 @@ TEST(ConfigE2E, BlocksBackupAndRestoreRoundTripThroughTheDevice) {
 // silence between two replies, not the whole command: a sweep that lasts
 // several times as long goes on while its replies keep coming.
 TEST(ConfigE2E, TablesReadThroughSplitGarbledAndSlowRepliesPastTheTimeout) {
-  SimProcess plain("127.0.0.104");
+  SimProcess plain(loopback::kConfigE2e.host(4));
   ASSERT_TRUE(plain.ready());
-  const std::string expected = ctl("127.0.0.104", {"params", "show"}).out;
+  const std::string expected = ctl(loopback::kConfigE2e.host(4), {"params", "show"}).out;
   ASSERT_FALSE(expected.empty());
   struct Case {
     const char* fault;
     const char* host;
     int64_t atLeastMs;
   } cases[] = {
-      {"split", "127.0.0.105", 1500},
-      {"garbage", "127.0.0.106", 0},
-      {"slow:40", "127.0.0.107", 1500},
+      {"split", loopback::kConfigE2e.host(5), 1500},
+      {"garbage", loopback::kConfigE2e.host(6), 0},
+      {"slow:40", loopback::kConfigE2e.host(7), 1500},
   };
   for (const Case& c : cases) {
     SimProcess sim(c.host, {c.fault});
@@ -225,13 +233,13 @@ TEST(ConfigE2E, TablesReadThroughSplitGarbledAndSlowRepliesPastTheTimeout) {
 // A device that answers with bare ACKs leaves nothing to write: no backup of
 // zeros, no table file, and the command says which reply was short.
 TEST(ConfigE2E, ShortRepliesEndTheCommandAndWriteNoFile) {
-  SimProcess sim("127.0.0.121", {"short"});
+  SimProcess sim(loopback::kConfigE2e.host(21), {"short"});
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString backup = dir.filePath("blocks.bin"), tables = dir.filePath("tables.txt");
   const QStringList commands[] = {{"blocks", "backup", backup}, {"params", "save", tables}};
   for (const QStringList& command : commands) {
-    const CtlResult r = ctl("127.0.0.121", command);
+    const CtlResult r = ctl(loopback::kConfigE2e.host(21), command);
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(r.err, "vantorctl: short reply 51: 0 of 56 bytes\n");
     EXPECT_EQ(r.out, "");
@@ -240,7 +248,7 @@ TEST(ConfigE2E, ShortRepliesEndTheCommandAndWriteNoFile) {
   EXPECT_FALSE(QFileInfo::exists(tables));
 
   sim.control("clear");
-  ASSERT_EQ(ctl("127.0.0.121", {"blocks", "backup", backup}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(21), {"blocks", "backup", backup}).exitCode, 0);
   const std::string image = readFile(backup);
   EXPECT_EQ(image.size(), 340u);
   EXPECT_NE(image, std::string(340, '\0'));
@@ -249,43 +257,44 @@ TEST(ConfigE2E, ShortRepliesEndTheCommandAndWriteNoFile) {
 // A backup of zeros only is what a device that answered without data left
 // behind; restored, it would wipe the six blocks, so it takes --force.
 TEST(ConfigE2E, ABackupOfZerosIsRestoredOnlyWithForce) {
-  SimProcess sim("127.0.0.122");
+  SimProcess sim(loopback::kConfigE2e.host(22));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString zeros = dir.filePath("zeros.bin"), before = dir.filePath("before.bin"),
                 after = dir.filePath("after.bin");
   writeFile(zeros, std::string(340, '\0'));
-  ASSERT_EQ(ctl("127.0.0.122", {"blocks", "backup", before}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(22), {"blocks", "backup", before}).exitCode, 0);
 
-  const CtlResult refused = ctl("127.0.0.122", {"blocks", "restore", zeros});
+  const CtlResult refused = ctl(loopback::kConfigE2e.host(22), {"blocks", "restore", zeros});
   EXPECT_EQ(refused.exitCode, 4);
   EXPECT_EQ(refused.err, "vantorctl: " + zeros.toStdString() +
                              ": every byte is zero; restoring it would wipe the six blocks; "
                              "nothing written (--force writes it all the same)\n");
-  ASSERT_EQ(ctl("127.0.0.122", {"blocks", "backup", after}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(22), {"blocks", "backup", after}).exitCode, 0);
   EXPECT_EQ(readFile(after), readFile(before));
 
   // One byte that is not zero makes it a backup like any other.
   std::string almost(340, '\0');
   almost[192] = 1;
   writeFile(after, almost);
-  EXPECT_EQ(ctl("127.0.0.122", {"blocks", "restore", after}).exitCode, 0);
-  const CtlResult forced = ctl("127.0.0.122", {"blocks", "restore", "--force", zeros});
+  EXPECT_EQ(ctl(loopback::kConfigE2e.host(22), {"blocks", "restore", after}).exitCode, 0);
+  const CtlResult forced =
+      ctl(loopback::kConfigE2e.host(22), {"blocks", "restore", "--force", zeros});
   EXPECT_EQ(forced.exitCode, 0) << forced.err;
-  ASSERT_EQ(ctl("127.0.0.122", {"blocks", "backup", after}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(22), {"blocks", "backup", after}).exitCode, 0);
   EXPECT_EQ(readFile(after), std::string(340, '\0'));
 }
 
 // Progress goes to stderr only when it is a terminal, as one line rewritten
 // in place and taken away at the end; a pipe gets nothing extra.
 TEST(ConfigE2E, LongCommandsShowProgressOnATerminalOnly) {
-  SimProcess sim("127.0.0.123");
+  SimProcess sim(loopback::kConfigE2e.host(23));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString tables = dir.filePath("tables.txt"), blocks = dir.filePath("blocks.bin");
-  ASSERT_EQ(ctl("127.0.0.123", {"params", "save", tables}).exitCode, 0);
-  ASSERT_EQ(ctl("127.0.0.123", {"blocks", "backup", blocks}).exitCode, 0);
-  const std::string shown = ctl("127.0.0.123", {"params", "show"}).out;
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(23), {"params", "save", tables}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kConfigE2e.host(23), {"blocks", "backup", blocks}).exitCode, 0);
+  const std::string shown = ctl(loopback::kConfigE2e.host(23), {"params", "show"}).out;
   ASSERT_FALSE(shown.empty());
 
   struct Case {
@@ -306,7 +315,8 @@ TEST(ConfigE2E, LongCommandsShowProgressOnATerminalOnly) {
   };
   for (const Case& c : cases) {
     const std::string what = c.command.join(' ').toStdString();
-    const CtlResult onTerminal = runCtlOnTerminal(QStringList{"--host", "127.0.0.123"} + c.command);
+    const CtlResult onTerminal =
+        runCtlOnTerminal(QStringList{"--host", loopback::kConfigE2e.host(23)} + c.command);
     EXPECT_EQ(onTerminal.exitCode, 0) << what << ": " << onTerminal.err;
     size_t at = 0;
     for (const std::string& step : c.steps) {
@@ -317,7 +327,7 @@ TEST(ConfigE2E, LongCommandsShowProgressOnATerminalOnly) {
     EXPECT_TRUE(onTerminal.err.ends_with("\r\033[K")) << what << ": the line is taken away";
     EXPECT_EQ(onTerminal.err.find('\n'), std::string::npos) << what << ": " << onTerminal.err;
 
-    const CtlResult onPipe = ctl("127.0.0.123", c.command);
+    const CtlResult onPipe = ctl(loopback::kConfigE2e.host(23), c.command);
     EXPECT_EQ(onPipe.exitCode, 0) << what;
     EXPECT_EQ(onPipe.err, "") << what;
     EXPECT_EQ(onPipe.out, onTerminal.out) << what;
@@ -328,16 +338,18 @@ TEST(ConfigE2E, LongCommandsShowProgressOnATerminalOnly) {
 // the one repeat of the request that went unanswered, not at --timeout, and
 // on a terminal the progress line stays to say where it stopped.
 TEST(ConfigE2E, ASweepWhoseRepliesStopEndsAtOnceAndSaysWhere) {
-  SimProcess sim("127.0.0.124", {"slow:10"});
+  SimProcess sim(loopback::kConfigE2e.host(24), {"slow:10"});
   ASSERT_TRUE(sim.ready());
   bool silenced = false;
-  const CtlResult r = runCtlOnTerminal(
-      {"--host", "127.0.0.124", "--timeout", "60", "--reply-timeout", "200", "params", "show"},
-      [&](const std::string& err) {
-        if (silenced || err.find("Reading table 3 of 7") == std::string::npos) return;
-        sim.control("fault silent");
-        silenced = true;
-      });
+  const CtlResult r =
+      runCtlOnTerminal({"--host", loopback::kConfigE2e.host(24), "--timeout", "60",
+                        "--reply-timeout", "200", "params", "show"},
+                       [&](const std::string& err) {
+                         if (silenced || err.find("Reading table 3 of 7") == std::string::npos)
+                           return;
+                         sim.control("fault silent");
+                         silenced = true;
+                       });
   ASSERT_TRUE(silenced) << r.err;
   EXPECT_EQ(r.exitCode, 3) << r.err;
   EXPECT_TRUE(std::regex_search(
@@ -349,7 +361,7 @@ TEST(ConfigE2E, ASweepWhoseRepliesStopEndsAtOnceAndSaysWhere) {
   EXPECT_LT(r.elapsedMs, 20000);
 
   sim.control("clear");
-  const CtlResult again = ctl("127.0.0.124", {"params", "show"});
+  const CtlResult again = ctl(loopback::kConfigE2e.host(24), {"params", "show"});
   EXPECT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(again.out.rfind("Pesagem\n", 0), 0u);
 }
@@ -369,7 +381,7 @@ TEST(ConfigE2E, ParamsAndBlocksUsageErrorsExitWithTwo) {
   };
   for (const Case& c : cases) {
     const std::string args = c.args.join(' ').toStdString();
-    const CtlResult r = ctl("127.0.0.110", c.args);
+    const CtlResult r = ctl(loopback::kConfigE2e.host(10), c.args);
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << args << ": " << r.err;
   }
@@ -434,7 +446,7 @@ TEST(ConfigE2E, EmptyMissingAndFolderInputsAreRefusedBeforeConnecting) {
   writeFile(empty, "");
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
   expectRefusedBeforeConnecting(
-      "127.0.0.111", "127.0.0.112",
+      loopback::kConfigE2e.host(11), loopback::kConfigE2e.host(12),
       {
           {"params", "load", empty, ": the file is empty; nothing written"},
           {"blocks", "restore", empty,
@@ -453,7 +465,7 @@ TEST(ConfigE2E, AFifoInputIsRefusedAtOnceBeforeConnecting) {
   ASSERT_TRUE(dir.isValid());
   const QString fifo = dir.filePath("fifo");
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-  expectRefusedBeforeConnecting("127.0.0.113", "127.0.0.114",
+  expectRefusedBeforeConnecting(loopback::kConfigE2e.host(13), loopback::kConfigE2e.host(14),
                                 {
                                     {"params", "load", fifo, ""},
                                     {"blocks", "restore", fifo, ""},

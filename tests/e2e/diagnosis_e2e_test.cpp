@@ -1,6 +1,6 @@
 // vantorctl's diagnosis commands against rw4000-sim over loopback: the event
 // log, RAM, EEPROM, the barcode buffer, the kill request and --trace. Each test
-// has its own 127.0.0.N (183 to 187).
+// has its own address of loopback::kDiagnosisE2e.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,9 +10,12 @@
 #include <regex>
 
 #include "processes.h"
+#include "support/loopback_addresses.h"
 #include "test_files.h"
 
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -25,16 +28,20 @@ size_t countOf(const std::string& text, const std::string& what) {
 }  // namespace
 
 TEST(DiagnosisE2E, LogDownloadsAndWritesTheDecodedFile) {
-  SimProcess sim("127.0.0.183", {}, {"--log-events", "300"});
+  SimProcess sim(loopback::kDiagnosisE2e.host(0), {}, {"--log-events", "300"});
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   // The default file: the window's log file in the data directory.
-  const CtlResult r = runCtl({"--host", "127.0.0.183", "--data-dir", dir.path(), "log"});
+  const CtlResult r =
+      runCtl({"--host", loopback::kDiagnosisE2e.host(0), "--data-dir", dir.path(), "log"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string path = QDir(dir.path()).filePath("RW4000 Vantor8.10.log").toStdString();
   EXPECT_EQ(r.out, path + "\n300 events\n");
   const std::string text = readFile(QString::fromStdString(path));
-  EXPECT_EQ(text.rfind(" RW4000 SIM 8.10\tIP:127.0.0.183\r\nN LOG: 300\r\n", 0), 0u)
+  EXPECT_EQ(text.rfind(" RW4000 SIM 8.10\tIP:" + std::string(loopback::kDiagnosisE2e.host(0)) +
+                           "\r\nN LOG: 300\r\n",
+                       0),
+            0u)
       << text.substr(0, 80);
   EXPECT_EQ(countOf(text, "\r\n"), 302u);
   EXPECT_EQ(countOf(text, "\n"), 302u);  // no bare line feed
@@ -45,15 +52,15 @@ TEST(DiagnosisE2E, LogDownloadsAndWritesTheDecodedFile) {
 
   // An explicit file; the default one is left alone.
   const QString other = QDir(dir.path()).filePath("other.log");
-  const CtlResult again = runCtl({"--host", "127.0.0.183", "log", other});
+  const CtlResult again = runCtl({"--host", loopback::kDiagnosisE2e.host(0), "log", other});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(readFile(other), text);
 }
 
 TEST(DiagnosisE2E, RamWordsAreWrittenAndReadOverTheFullAddressRange) {
-  SimProcess sim("127.0.0.184");
+  SimProcess sim(loopback::kDiagnosisE2e.host(1));
   ASSERT_TRUE(sim.ready());
-  const QString host = "127.0.0.184";
+  const QString host = loopback::kDiagnosisE2e.host(1);
   struct Case {
     const char* address;
     const char* value;
@@ -76,9 +83,9 @@ TEST(DiagnosisE2E, RamWordsAreWrittenAndReadOverTheFullAddressRange) {
 }
 
 TEST(DiagnosisE2E, EepromBytesAreWrittenReadAndThePastTheEndStatusShown) {
-  SimProcess sim("127.0.0.185");
+  SimProcess sim(loopback::kDiagnosisE2e.host(2));
   ASSERT_TRUE(sim.ready());
-  const QString host = "127.0.0.185";
+  const QString host = loopback::kDiagnosisE2e.host(2);
   QStringList write{"--host", host, "eeprom", "write", "0x100"};
   for (int i = 0; i < 20; ++i) write << QString::asprintf("%02X", 0xE0 + i);
   const CtlResult w = runCtl(write);
@@ -98,9 +105,9 @@ TEST(DiagnosisE2E, EepromBytesAreWrittenReadAndThePastTheEndStatusShown) {
 }
 
 TEST(DiagnosisE2E, BarcodesPrintsTheBufferAsTheWindowShowsIt) {
-  SimProcess sim("127.0.0.186");
+  SimProcess sim(loopback::kDiagnosisE2e.host(3));
   ASSERT_TRUE(sim.ready());
-  const CtlResult r = runCtl({"--host", "127.0.0.186", "barcodes"});
+  const CtlResult r = runCtl({"--host", loopback::kDiagnosisE2e.host(3), "barcodes"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(countOf(r.out, "\n"), 650u);
   EXPECT_EQ(r.out.substr(0, 20), "\n0x38 - 8\n0x37 - 7\n0");
@@ -108,29 +115,30 @@ TEST(DiagnosisE2E, BarcodesPrintsTheBufferAsTheWindowShowsIt) {
 }
 
 TEST(DiagnosisE2E, KillClosesTheNamedPortsConnectionsAndTraceShowsFrames) {
-  SimProcess sim("127.0.0.187");
+  SimProcess sim(loopback::kDiagnosisE2e.host(4));
   ASSERT_TRUE(sim.ready());
   QTcpSocket mob, integ;
-  mob.connectToHost("127.0.0.187", 46000);
-  integ.connectToHost("127.0.0.187", 49000);
+  mob.connectToHost(loopback::kDiagnosisE2e.host(4), 46000);
+  integ.connectToHost(loopback::kDiagnosisE2e.host(4), 49000);
   ASSERT_TRUE(mob.waitForConnected(5000));
   ASSERT_TRUE(integ.waitForConnected(5000));
-  const CtlResult r = runCtl({"--host", "127.0.0.187", "kill", "mob"});
+  const CtlResult r = runCtl({"--host", loopback::kDiagnosisE2e.host(4), "kill", "mob"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The simulator closes the 46000 connection, and only that one (the 49000
   // connection sees no end within a while after it).
   EXPECT_TRUE(mob.state() == QAbstractSocket::UnconnectedState || mob.waitForDisconnected(5000));
   EXPECT_FALSE(integ.waitForDisconnected(300));
-  EXPECT_EQ(runCtl({"--host", "127.0.0.187", "kill", "bad"}).exitCode, 2);
+  EXPECT_EQ(runCtl({"--host", loopback::kDiagnosisE2e.host(4), "kill", "bad"}).exitCode, 2);
   // "van" closes the main port's connections; the others stay.
   QTcpSocket main;
-  main.connectToHost("127.0.0.187", 47000);
+  main.connectToHost(loopback::kDiagnosisE2e.host(4), 47000);
   ASSERT_TRUE(main.waitForConnected(5000));
-  ASSERT_EQ(runCtl({"--host", "127.0.0.187", "kill", "VAN"}).exitCode, 0);
+  ASSERT_EQ(runCtl({"--host", loopback::kDiagnosisE2e.host(4), "kill", "VAN"}).exitCode, 0);
   EXPECT_TRUE(main.state() == QAbstractSocket::UnconnectedState || main.waitForDisconnected(5000));
   EXPECT_FALSE(integ.waitForDisconnected(300));
 
-  const CtlResult traced = runCtl({"--host", "127.0.0.187", "--trace", "ram", "read", "4"});
+  const CtlResult traced =
+      runCtl({"--host", loopback::kDiagnosisE2e.host(4), "--trace", "ram", "read", "4"});
   ASSERT_EQ(traced.exitCode, 0) << traced.err;
   EXPECT_TRUE(std::regex_search(
       traced.err, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3} TX  12 02 00 01")))
@@ -140,8 +148,9 @@ TEST(DiagnosisE2E, KillClosesTheNamedPortsConnectionsAndTraceShowsFrames) {
 }
 
 TEST(DiagnosisE2E, KillWithNobodyListeningFailsAsAConnection) {
-  // Nothing listens on 127.0.0.188.
-  const CtlResult r = runCtl({"--host", "127.0.0.188", "--timeout", "2", "kill", "van"});
+  // Nothing listens on the last address of the range.
+  const CtlResult r =
+      runCtl({"--host", loopback::kDiagnosisE2e.host(5), "--timeout", "2", "kill", "van"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("46990"), std::string::npos) << r.err;
 }

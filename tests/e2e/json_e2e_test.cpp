@@ -8,15 +8,18 @@
 #include "cli/json_output.h"
 #include "processes.h"
 #include "status_shape.h"
+#include "support/loopback_addresses.h"
 
 using namespace vantor;
 using namespace vantor::e2e;
 using Json = nlohmann::ordered_json;
 
+using namespace vantor::test;
+
 TEST(JsonE2E, StatusIsOneObjectOfTheTextOutputsNamesAndValues) {
-  SimProcess sim("127.0.0.240");
+  SimProcess sim(loopback::kJsonE2e.host(0));
   ASSERT_TRUE(sim.ready());
-  const CtlResult r = runCtl({"--host", "127.0.0.240", "status", "--json"});
+  const CtlResult r = runCtl({"--host", loopback::kJsonE2e.host(0), "status", "--json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Json document = Json::parse(r.out);
   ASSERT_TRUE(document.is_object());
@@ -29,10 +32,10 @@ TEST(JsonE2E, StatusIsOneObjectOfTheTextOutputsNamesAndValues) {
 }
 
 TEST(JsonE2E, ParamsShowHoldsEveryTableAndParameterOfTheTextOutput) {
-  SimProcess sim("127.0.0.241");
+  SimProcess sim(loopback::kJsonE2e.host(1));
   ASSERT_TRUE(sim.ready());
-  const CtlResult text = runCtl({"--host", "127.0.0.241", "params", "show"});
-  const CtlResult json = runCtl({"--host", "127.0.0.241", "params", "show", "--json"});
+  const CtlResult text = runCtl({"--host", loopback::kJsonE2e.host(1), "params", "show"});
+  const CtlResult json = runCtl({"--host", loopback::kJsonE2e.host(1), "params", "show", "--json"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const Json document = Json::parse(json.out);
@@ -54,10 +57,11 @@ TEST(JsonE2E, ParamsShowHoldsEveryTableAndParameterOfTheTextOutput) {
 // A device's texts are in its own code page; a byte that is not UTF-8 must
 // not end the command.
 TEST(JsonE2E, ProductsAndUsersHoldWhatTheTextOutputsShow) {
-  SimProcess sim("127.0.0.246");
+  SimProcess sim(loopback::kJsonE2e.host(2));
   ASSERT_TRUE(sim.ready());
-  const CtlResult text = runCtl({"--host", "127.0.0.246", "products", "show"});
-  const CtlResult json = runCtl({"--host", "127.0.0.246", "products", "show", "--json"});
+  const CtlResult text = runCtl({"--host", loopback::kJsonE2e.host(2), "products", "show"});
+  const CtlResult json =
+      runCtl({"--host", loopback::kJsonE2e.host(2), "products", "show", "--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const auto products = nlohmann::json::parse(json.out);
   // The text's header line is the fields; each of its product lines, the
@@ -78,7 +82,7 @@ TEST(JsonE2E, ProductsAndUsersHoldWhatTheTextOutputsShow) {
   }
   EXPECT_EQ(lines.back(), row);
 
-  const CtlResult users = runCtl({"--host", "127.0.0.246", "users", "show", "--json"});
+  const CtlResult users = runCtl({"--host", loopback::kJsonE2e.host(2), "users", "show", "--json"});
   ASSERT_EQ(users.exitCode, 0) << users.err;
   const auto accounts = nlohmann::json::parse(users.out);
   ASSERT_EQ(accounts.size(), 10u);

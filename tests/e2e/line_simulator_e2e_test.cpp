@@ -1,6 +1,6 @@
 // vantorctl inject against rw4000-sim: an injected barcode lands in the
 // barcode buffer and in the next status reply's flags, an injected weight in
-// the next box of the trace. Each test has its own 127.0.0.N (230 .. 232).
+// the next box of the trace. Each test has its own address of loopback::kLineSimulatorE2e.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,9 +9,12 @@
 #include <string>
 
 #include "processes.h"
+#include "support/loopback_addresses.h"
 
 using namespace vantor;
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -26,7 +29,7 @@ std::string comStat(const char* host) {
 }  // namespace
 
 TEST(LineSimulatorE2E, AnInjectedBarcodeShowsInTheStatusFlagsOnceAndInTheBuffer) {
-  const char* host = "127.0.0.230";
+  const char* host = loopback::kLineSimulatorE2e.host(0);
   SimProcess sim(host);
   ASSERT_TRUE(sim.ready());
   EXPECT_EQ(comStat(host), "1 0 0 0");
@@ -51,7 +54,7 @@ TEST(LineSimulatorE2E, AnInjectedBarcodeShowsInTheStatusFlagsOnceAndInTheBuffer)
 }
 
 TEST(LineSimulatorE2E, AnInjectedWeightIsTheCalculatedWeightOfTheNextBox) {
-  const char* host = "127.0.0.231";
+  const char* host = loopback::kLineSimulatorE2e.host(1);
   SimProcess sim(host);
   ASSERT_TRUE(sim.ready());
   // The simulated line's own boxes weigh 1000 .. 1499 g.

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace vantor::e2e {
 
@@ -92,6 +95,30 @@ void ScriptedDevice::serve() {
     }
   }
   if (peer >= 0) ::close(peer);
+}
+
+bool waitForConnectionTo(const std::string& host, uint16_t port,
+                         std::chrono::milliseconds deadline) {
+  in_addr address{};
+  if (inet_pton(AF_INET, host.c_str(), &address) != 1) return false;
+  // /proc/net/tcp writes the local end as the address word in memory order and
+  // the port, both in hex; state 01 is an established connection.
+  char local[16];
+  std::snprintf(local, sizeof local, "%08X:%04X", address.s_addr, port);
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  do {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the column names
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, localEnd, remoteEnd, state;
+      fields >> slot >> localEnd >> remoteEnd >> state;
+      if (localEnd == local && state == "01") return true;
+    }
+    ::poll(nullptr, 0, 20);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
 }
 
 }  // namespace vantor::e2e

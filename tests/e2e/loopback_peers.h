@@ -2,6 +2,7 @@
 // Stand-ins for a device on a loopback address, for what rw4000-sim does not
 // do: a port whose connects never complete, and replies scripted byte for byte.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -49,5 +50,10 @@ class ScriptedDevice {
   std::atomic<bool> answered_{false};
   std::thread thread_;
 };
+
+// Waits until a connection to HOST:PORT is established (the listener on it
+// accepted a peer), as the system's TCP table shows it; false at the deadline.
+bool waitForConnectionTo(const std::string& host, uint16_t port,
+                         std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
 }  // namespace vantor::e2e

@@ -1,16 +1,19 @@
 // vantorctl's label, reject-text and integrator commands against rw4000-sim
-// over real loopback sockets. Each test has its own 127.0.0.N (190 .. 199).
+// over real loopback sockets. Each test has its own address of loopback::kPeripheralsE2e.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <thread>
 
+#include "loopback_peers.h"
 #include "processes.h"
+#include "support/loopback_addresses.h"
 
 using namespace vantor;
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -43,15 +46,15 @@ std::vector<std::string> lines(const std::string& text) {
 }  // namespace
 
 TEST(PeripheralsE2E, LabelUploadIsSentAndShowsInTheValidityTable) {
-  SimProcess sim("127.0.0.190");
+  SimProcess sim(loopback::kPeripheralsE2e.host(0));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString file = writeFile(dir, "label.txt", label(2500));
-  const CtlResult r =
-      runCtl({"--host", "127.0.0.190", "label", "upload", file, "--pos", "2", "--id", "5"});
+  const CtlResult r = runCtl({"--host", loopback::kPeripheralsE2e.host(0), "label", "upload", file,
+                              "--pos", "2", "--id", "5"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "Sent\n");
-  const CtlResult v = runCtl({"--host", "127.0.0.190", "label", "validity"});
+  const CtlResult v = runCtl({"--host", loopback::kPeripheralsE2e.host(0), "label", "validity"});
   EXPECT_EQ(v.exitCode, 0) << v.err;
   const std::vector<std::string> rows = lines(v.out);
   ASSERT_EQ(rows.size(), 9u) << v.out;
@@ -61,37 +64,40 @@ TEST(PeripheralsE2E, LabelUploadIsSentAndShowsInTheValidityTable) {
 }
 
 TEST(PeripheralsE2E, AWrongChecksumEndsWithErrorAndARefusedFileSendsNothing) {
-  SimProcess sim("127.0.0.191", {"label-checksum"});
+  SimProcess sim(loopback::kPeripheralsE2e.host(1), {"label-checksum"});
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
-  const CtlResult r =
-      runCtl({"--host", "127.0.0.191", "label", "upload", writeFile(dir, "l.txt", label(1200))});
+  const CtlResult r = runCtl({"--host", loopback::kPeripheralsE2e.host(1), "label", "upload",
+                              writeFile(dir, "l.txt", label(1200))});
   EXPECT_EQ(r.exitCode, 5) << r.err;
   EXPECT_EQ(r.out, "Error\n");
   EXPECT_NE(r.err.find("did not take the label"), std::string::npos) << r.err;
 
   // Refused before connecting: no simulator at this address.
-  const CtlResult big =
-      runCtl({"--host", "127.0.0.192", "label", "upload", writeFile(dir, "big.txt", label(65536))});
+  const CtlResult big = runCtl({"--host", loopback::kPeripheralsE2e.host(2), "label", "upload",
+                                writeFile(dir, "big.txt", label(65536))});
   EXPECT_EQ(big.exitCode, 4) << big.err;
   EXPECT_NE(big.err.find("65536 bytes"), std::string::npos) << big.err;
 }
 
 TEST(PeripheralsE2E, RejectTextsSetThenShow) {
-  SimProcess sim("127.0.0.193");
+  SimProcess sim(loopback::kPeripheralsE2e.host(3));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString texts = writeFile(dir, "texts.txt",
                                   "ACIMA\r\nABAIXO\r\nNOREAD\r\nNOCAD\r\n"
                                   "JAAP\r\nNOPESO\r\nPARADA\r\n");
-  const CtlResult set = runCtl({"--host", "127.0.0.193", "reject-texts", "set", texts});
+  const CtlResult set =
+      runCtl({"--host", loopback::kPeripheralsE2e.host(3), "reject-texts", "set", texts});
   EXPECT_EQ(set.exitCode, 0) << set.err;
-  const CtlResult show = runCtl({"--host", "127.0.0.193", "reject-texts", "show"});
+  const CtlResult show =
+      runCtl({"--host", loopback::kPeripheralsE2e.host(3), "reject-texts", "show"});
   EXPECT_EQ(show.exitCode, 0) << show.err;
   EXPECT_EQ(show.out, "1\tACIMA\n1\tABAIXO\n1\tNOREAD\n1\tNOCAD\n1\tJAAP\n1\tNOPESO\n1\tPARADA\n");
 
   const QString six = writeFile(dir, "six.txt", "a\nb\nc\nd\ne\nf\n");
-  const CtlResult refused = runCtl({"--host", "127.0.0.193", "reject-texts", "set", six});
+  const CtlResult refused =
+      runCtl({"--host", loopback::kPeripheralsE2e.host(3), "reject-texts", "set", six});
   EXPECT_EQ(refused.exitCode, 4) << refused.err;
   EXPECT_NE(refused.err.find("6 lines"), std::string::npos) << refused.err;
 }
@@ -100,15 +106,17 @@ TEST(PeripheralsE2E, RejectTextsSetThenShow) {
 // still reaches the stand-in once and is answered once, and request 82 starts
 // the label upload that the simulator acknowledges.
 TEST(PeripheralsE2E, IntegratorAnswersTheSimulatorsRequestsUnderSideSplit) {
-  SimProcess sim("127.0.0.194", {"side-split"});
+  SimProcess sim(loopback::kPeripheralsE2e.host(4), {"side-split"});
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString file = writeFile(dir, "label.txt", label(1200));
   CtlResult r;
   std::thread run([&r, &file] {
-    r = runCtl({"--host", "127.0.0.194", "integrator", "--seconds", "9", "--label", file});
+    r = runCtl({"--host", loopback::kPeripheralsE2e.host(4), "integrator", "--seconds", "9",
+                "--label", file});
   });
-  QThread::msleep(2000);  // the stand-in connects meanwhile
+  EXPECT_TRUE(waitForConnectionTo(loopback::kPeripheralsE2e.host(4), 49000))
+      << "the stand-in did not connect";
   for (const char* code : {"41", "84", "60", "82", "12"})
     sim.control(QStringLiteral("integrator send %1").arg(code));
   run.join();

@@ -1,6 +1,6 @@
 // vantorctl's products command against rw4000-sim over loopback: what it
 // prints, what its file holds, and that the device holds what an import
-// wrote. Each test has its own 127.0.0.N in 160..169.
+// wrote. Each test has its own address of loopback::kProductsE2e.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "processes.h"
+#include "support/loopback_addresses.h"
 #include "test_files.h"
 
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -41,9 +44,9 @@ CtlResult ctl(const char* host, QStringList args) {
 }  // namespace
 
 TEST(ProductsE2E, ShowPrintsTheFieldNamesAndOneLinePerProduct) {
-  SimProcess sim("127.0.0.160", {}, {"--products", "3"});
+  SimProcess sim(loopback::kProductsE2e.host(0), {}, {"--products", "3"});
   ASSERT_TRUE(sim.ready());
-  const CtlResult r = ctl("127.0.0.160", {"products", "show"});
+  const CtlResult r = ctl(loopback::kProductsE2e.host(0), {"products", "show"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(lines(r.out),
             (std::vector<std::string>{
@@ -55,12 +58,12 @@ TEST(ProductsE2E, ShowPrintsTheFieldNamesAndOneLinePerProduct) {
 }
 
 TEST(ProductsE2E, AnExportedFileChangedAndImportedIsWhatTheDeviceReadsBack) {
-  SimProcess sim("127.0.0.161");
+  SimProcess sim(loopback::kProductsE2e.host(1));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString saved = dir.filePath("prod.csv"), edited = dir.filePath("edited.csv"),
                 again = dir.filePath("again.csv");
-  CtlResult r = ctl("127.0.0.161", {"products", "export", saved});
+  CtlResult r = ctl(loopback::kProductsE2e.host(1), {"products", "export", saved});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string file = readFile(saved);
   EXPECT_TRUE(file.starts_with("Numero;0;1;2;")) << file.substr(0, 40);
@@ -69,22 +72,22 @@ TEST(ProductsE2E, AnExportedFileChangedAndImportedIsWhatTheDeviceReadsBack) {
   std::string changed = withLineStart(file, "PesoNom;250;", "PesoNom;1234;");
   changed = withLineStart(changed, "Descricao;Arroz tipo 1, 250 g;", "Descricao;Arroz novo;");
   writeFile(edited, changed);
-  r = ctl("127.0.0.161", {"products", "import", edited});
+  r = ctl(loopback::kProductsE2e.host(1), {"products", "import", edited});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "Nº Prod Device: 25 Nº Prod File: 25\n25 products written and read back\n");
   // A fresh run reads the file's values from the device.
-  r = ctl("127.0.0.161", {"products", "export", again});
+  r = ctl(loopback::kProductsE2e.host(1), {"products", "export", again});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(readFile(again), changed);
 }
 
 TEST(ProductsE2E, ARefusedFileLeavesTheDeviceUnchanged) {
-  SimProcess sim("127.0.0.162", {}, {"--products", "4"});
+  SimProcess sim(loopback::kProductsE2e.host(2), {}, {"--products", "4"});
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString saved = dir.filePath("prod.csv"), edited = dir.filePath("edited.csv"),
                 after = dir.filePath("after.csv");
-  ASSERT_EQ(ctl("127.0.0.162", {"products", "export", saved}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kProductsE2e.host(2), {"products", "export", saved}).exitCode, 0);
   const std::string file = readFile(saved);
   struct Case {
     std::string start, replacement, message;
@@ -104,15 +107,16 @@ TEST(ProductsE2E, ARefusedFileLeavesTheDeviceUnchanged) {
     }
     writeFile(edited, bad);
     // The values the device would be sent otherwise.
-    const CtlResult r = ctl("127.0.0.162", {"products", "import", edited});
+    const CtlResult r = ctl(loopback::kProductsE2e.host(2), {"products", "import", edited});
     EXPECT_EQ(r.exitCode, 4) << c.start << r.err;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
   }
   // A file that cannot be read at all.
-  const CtlResult missing = ctl("127.0.0.162", {"products", "import", dir.filePath("none.csv")});
+  const CtlResult missing =
+      ctl(loopback::kProductsE2e.host(2), {"products", "import", dir.filePath("none.csv")});
   EXPECT_EQ(missing.exitCode, 4);
   EXPECT_NE(missing.err.find("Cannot open"), std::string::npos) << missing.err;
-  ASSERT_EQ(ctl("127.0.0.162", {"products", "export", after}).exitCode, 0);
+  ASSERT_EQ(ctl(loopback::kProductsE2e.host(2), {"products", "export", after}).exitCode, 0);
   EXPECT_EQ(readFile(after), file);
 }

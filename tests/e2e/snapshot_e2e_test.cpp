@@ -1,6 +1,6 @@
 // vantorctl snapshot against rw4000-sim: a saved snapshot names exactly what
 // was changed on the device since, puts it back, and a tampered snapshot
-// writes nothing. Each test has its own 127.0.0.N in 240..249.
+// writes nothing. Each test has its own address of loopback::kSnapshotE2e.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,9 +13,12 @@
 #include <utility>
 
 #include "processes.h"
+#include "support/loopback_addresses.h"
 #include "test_files.h"
 
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -43,7 +46,7 @@ std::string linePerPart(const std::string& middle,
 }  // namespace
 
 TEST(SnapshotE2E, SaveDiffRestoreRoundTripNamesExactlyWhatChanged) {
-  const char* host = "127.0.0.242";
+  const char* host = loopback::kSnapshotE2e.host(0);
   SimProcess sim(host);
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
@@ -103,7 +106,7 @@ TEST(SnapshotE2E, SaveDiffRestoreRoundTripNamesExactlyWhatChanged) {
   // The same differences between two snapshots, without the device.
   const QString later = dir.filePath("line1-later");
   ASSERT_EQ(ctl(host, {"snapshot", "save", "--with-passwords", later}).exitCode, 0);
-  const CtlResult offline = ctl("127.0.0.249", {"snapshot", "diff", later, snap});
+  const CtlResult offline = ctl(loopback::kSnapshotE2e.host(2), {"snapshot", "diff", later, snap});
   EXPECT_EQ(offline.exitCode, 6) << offline.err;
   std::string named = expected;
   for (const char* side : {"device ", "snapshot "}) {
@@ -113,7 +116,8 @@ TEST(SnapshotE2E, SaveDiffRestoreRoundTripNamesExactlyWhatChanged) {
       named.replace(at, std::strlen(side), folder);
   }
   EXPECT_EQ(offline.out, named);
-  const CtlResult asJson = ctl("127.0.0.249", {"snapshot", "diff", "--json", later, snap});
+  const CtlResult asJson =
+      ctl(loopback::kSnapshotE2e.host(2), {"snapshot", "diff", "--json", later, snap});
   EXPECT_EQ(asJson.exitCode, 6);
   const auto document = nlohmann::json::parse(asJson.out);
   EXPECT_EQ(document.at("equal"), false);
@@ -139,7 +143,7 @@ TEST(SnapshotE2E, SaveDiffRestoreRoundTripNamesExactlyWhatChanged) {
 }
 
 TEST(SnapshotE2E, ATamperedOrIncompleteSnapshotWritesNothing) {
-  const char* host = "127.0.0.243";
+  const char* host = loopback::kSnapshotE2e.host(1);
   SimProcess sim(host);
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;

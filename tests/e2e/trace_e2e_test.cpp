@@ -1,6 +1,6 @@
 // vantorctl trace record against rw4000-sim: the record file holds consecutive
 // samples of the simulator's trace for its seed, none lost or repeated, then
-// the trailer. Addresses 127.0.0.170 .. 179.
+// the trailer. Addresses of loopback::kTraceE2e.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "processes.h"
+#include "support/loopback_addresses.h"
 #include "test_files.h"
 #include "weight_trace.h"
 
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -44,12 +47,12 @@ std::string lineOf(const rwsim::TraceSample& s) {
 
 TEST(TraceE2E, RecordWritesConsecutiveSamplesOfTheSimulatedLineAndTheTrailer) {
   const std::uint32_t seed = 77;
-  SimProcess sim("127.0.0.170", {}, {"--seed", QString::number(seed)});
+  SimProcess sim(loopback::kTraceE2e.host(0), {}, {"--seed", QString::number(seed)});
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString path = dir.filePath("trace.txt");
   const CtlResult r =
-      runCtl({"--host", "127.0.0.170", "trace", "record", path, "--seconds", "1.5"});
+      runCtl({"--host", loopback::kTraceE2e.host(0), "trace", "record", path, "--seconds", "1.5"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   const std::vector<std::string> lines = crlfLines(readFile(path));
@@ -88,7 +91,8 @@ TEST(TraceE2E, AFileThatCannotBeCreatedEndsTheRunBeforeConnecting) {
   QTemporaryDir dir;
   const QString path = dir.filePath("missing/trace.txt");
   // Nothing listens on this address: a run that connected would fail with 1.
-  const CtlResult r = runCtl({"--host", "127.0.0.171", "trace", "record", path, "--seconds", "1"});
+  const CtlResult r =
+      runCtl({"--host", loopback::kTraceE2e.host(1), "trace", "record", path, "--seconds", "1"});
   EXPECT_EQ(r.exitCode, 4);
   EXPECT_NE(r.err.find("Cannot create " + path.toStdString() + ": No such file or directory"),
             std::string::npos)

@@ -1,6 +1,6 @@
 // vantorctl's users command against rw4000-sim over loopback: what it prints,
 // that a written list is what the device keeps, and that a refused file
-// writes nothing. Each test has its own 127.0.0.N in 235..239.
+// writes nothing. Each test has its own address of loopback::kUsersE2e.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,8 +9,11 @@
 #include <string>
 
 #include "processes.h"
+#include "support/loopback_addresses.h"
 
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -32,20 +35,21 @@ const std::string kSimAccounts =
 }  // namespace
 
 TEST(UsersE2E, ShowPrintsTenRowsAndPasswordsOnlyWhenAsked) {
-  SimProcess sim("127.0.0.235");
+  SimProcess sim(loopback::kUsersE2e.host(0));
   ASSERT_TRUE(sim.ready());
-  const CtlResult plain = ctl("127.0.0.235", {"users", "show"});
+  const CtlResult plain = ctl(loopback::kUsersE2e.host(0), {"users", "show"});
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_EQ(plain.out, kSimAccounts);
   EXPECT_EQ(plain.out.find("velmor2026"), std::string::npos);
 
-  const CtlResult withPasswords = ctl("127.0.0.235", {"users", "show", "--show-passwords"});
+  const CtlResult withPasswords =
+      ctl(loopback::kUsersE2e.host(0), {"users", "show", "--show-passwords"});
   ASSERT_EQ(withPasswords.exitCode, 0) << withPasswords.err;
   EXPECT_EQ(withPasswords.out.substr(0, withPasswords.out.find('\n', 0) + 1),
             "1\tadmin\tvelmor2026\tAdministrador\n");
   EXPECT_NE(withPasswords.out.find("\n4\t\t\t\n"), std::string::npos);
 
-  const CtlResult json = ctl("127.0.0.235", {"users", "show", "--json"});
+  const CtlResult json = ctl(loopback::kUsersE2e.host(0), {"users", "show", "--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const nlohmann::json doc = nlohmann::json::parse(json.out);
   ASSERT_TRUE(doc.is_array());
@@ -53,13 +57,14 @@ TEST(UsersE2E, ShowPrintsTenRowsAndPasswordsOnlyWhenAsked) {
   EXPECT_EQ(doc[8],
             (nlohmann::json{{"slot", 9}, {"login", "tec"}, {"name", "Tecnico de Servico"}}));
   EXPECT_FALSE(doc[0].contains("password"));
-  const CtlResult jsonPw = ctl("127.0.0.235", {"users", "show", "--json", "--show-passwords"});
+  const CtlResult jsonPw =
+      ctl(loopback::kUsersE2e.host(0), {"users", "show", "--json", "--show-passwords"});
   ASSERT_EQ(jsonPw.exitCode, 0) << jsonPw.err;
   EXPECT_EQ(nlohmann::json::parse(jsonPw.out)[1]["password"], "1111");
 }
 
 TEST(UsersE2E, SetWritesTheListAndAReadShowsIt) {
-  SimProcess sim("127.0.0.236");
+  SimProcess sim(loopback::kUsersE2e.host(1));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString path = dir.filePath("users.txt");
@@ -68,26 +73,26 @@ TEST(UsersE2E, SetWritesTheListAndAReadShowsIt) {
     list += "u" + std::to_string(i) + "\tpass" + std::to_string(i) + "\tUser " + std::to_string(i) +
             (i % 2 ? "\r\n" : "\n");
   writeFile(path, list);
-  const CtlResult set = ctl("127.0.0.236", {"users", "set", path});
+  const CtlResult set = ctl(loopback::kUsersE2e.host(1), {"users", "set", path});
   ASSERT_EQ(set.exitCode, 0) << set.err;
-  const CtlResult show = ctl("127.0.0.236", {"users", "show", "--show-passwords"});
+  const CtlResult show = ctl(loopback::kUsersE2e.host(1), {"users", "show", "--show-passwords"});
   ASSERT_EQ(show.exitCode, 0) << show.err;
   EXPECT_EQ(show.out.substr(0, show.out.find('\n') + 1), "1\tu0\tpass0\tUser 0\n");
   EXPECT_NE(show.out.find("\n10\tu9\tpass9\tUser 9\n"), std::string::npos) << show.out;
 }
 
 TEST(UsersE2E, ATooLongFieldIsRefusedWithItsLineAndNothingIsWritten) {
-  SimProcess sim("127.0.0.237");
+  SimProcess sim(loopback::kUsersE2e.host(2));
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
   const QString path = dir.filePath("users.txt");
   std::string list;
   for (int i = 0; i < 10; ++i) list += (i == 6 ? "toolong" : "ok") + std::string("\tp\tn\n");
   writeFile(path, list);
-  const CtlResult set = ctl("127.0.0.237", {"users", "set", path});
+  const CtlResult set = ctl(loopback::kUsersE2e.host(2), {"users", "set", path});
   EXPECT_EQ(set.exitCode, 4);
   EXPECT_NE(set.err.find("line 7: login of 7 characters; at most 5"), std::string::npos) << set.err;
-  const CtlResult show = ctl("127.0.0.237", {"users", "show"});
+  const CtlResult show = ctl(loopback::kUsersE2e.host(2), {"users", "show"});
   ASSERT_EQ(show.exitCode, 0) << show.err;
   EXPECT_EQ(show.out, kSimAccounts);
 }

@@ -1,7 +1,7 @@
 // vantorctl against rw4000-sim over real loopback sockets, also under the
 // simulator's fault modes, and against stand-ins for what the simulator does
 // not do (a connect never answered, replies scripted byte for byte). Each test
-// has its own 127.0.0.N.
+// has its own address of loopback::kVantorctlE2e.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,9 +16,12 @@
 #include "loopback_peers.h"
 #include "processes.h"
 #include "status_shape.h"
+#include "support/loopback_addresses.h"
 
 using namespace vantor;
 using namespace vantor::e2e;
+
+using namespace vantor::test;
 
 namespace {
 
@@ -43,22 +46,23 @@ std::string hexBytes(const std::string& text) {
 }  // namespace
 
 TEST(VantorctlE2E, StatusPrintsTheVersionAndEveryStatusField) {
-  SimProcess sim("127.0.0.20");
+  SimProcess sim(loopback::kVantorctlE2e.host(0));
   ASSERT_TRUE(sim.ready());
-  expectStatusOutput(runCtl({"--host", "127.0.0.20", "status"}));
+  expectStatusOutput(runCtl({"--host", loopback::kVantorctlE2e.host(0), "status"}));
 }
 
 TEST(VantorctlE2E, RawSendsTheGivenBytesAndPrintsTheReplyFrame) {
-  SimProcess sim("127.0.0.21");
+  SimProcess sim(loopback::kVantorctlE2e.host(1));
   ASSERT_TRUE(sim.ready());
-  const CtlResult r = runCtl({"--host", "127.0.0.21", "raw", "82"});
+  const CtlResult r = runCtl({"--host", loopback::kVantorctlE2e.host(1), "raw", "82"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   // A bare positive reply: ParNum 1, CMD 0x52, ACK, checksum, ETX.
   EXPECT_TRUE(std::regex_match(
       r.out,
       std::regex("02 00 01 [0-9A-F]{2} [0-9A-F]{2} 00 01 52 06 [0-9A-F]{2} [0-9A-F]{2} 03\n")))
       << r.out;
-  const CtlResult status = runCtl({"--host", "127.0.0.21", "raw", "51", "aa", "0B"});
+  const CtlResult status =
+      runCtl({"--host", loopback::kVantorctlE2e.host(1), "raw", "51", "aa", "0B"});
   EXPECT_EQ(status.exitCode, 0) << status.err;
   EXPECT_TRUE(std::regex_match(
       status.out,
@@ -73,10 +77,10 @@ TEST(VantorctlE2E, StatusSurvivesSplitJoinedDelayedAndGarbledReplies) {
     const char* fault;
     const char* host;
   } cases[] = {
-      {"split", "127.0.0.22"},
-      {"join", "127.0.0.23"},
-      {"garbage", "127.0.0.24"},
-      {"slow:100", "127.0.0.25"},
+      {"split", loopback::kVantorctlE2e.host(2)},
+      {"join", loopback::kVantorctlE2e.host(3)},
+      {"garbage", loopback::kVantorctlE2e.host(4)},
+      {"slow:100", loopback::kVantorctlE2e.host(5)},
   };
   for (const Case& c : cases) {
     SimProcess sim(c.host, {c.fault});
@@ -101,15 +105,18 @@ TEST(VantorctlE2E, BrokenRepliesAndLinksGiveTheDocumentedExitCodesAtOnce) {
   } cases[] = {
       // The channel sends the request once more after a bad reply or a
       // silence; the second ends it.
-      {"corrupt", "127.0.0.30", 3,
+      {"corrupt", loopback::kVantorctlE2e.host(10), 3,
        "no good reply to command 70 (sent twice; last error: NET_ERR_CHK)\n", 0},
-      {"silent", "127.0.0.31", 3, "no reply to command 70 (sent twice, 150 ms each)\n", 2 * 150},
-      {"nak", "127.0.0.32", 5, "device refused command 70\n", 0},
+      {"silent", loopback::kVantorctlE2e.host(11), 3,
+       "no reply to command 70 (sent twice, 150 ms each)\n", 2 * 150},
+      {"nak", loopback::kVantorctlE2e.host(12), 5, "device refused command 70\n", 0},
       // The version reply is whole as a bare text; the status reply is the
       // first whose layout is longer.
-      {"short", "127.0.0.63", 3, "short reply 51: 0 of 56 bytes\n", 0},
-      {"drop", "127.0.0.33", 1, "connection to 127.0.0.33:47000: ", 0},
-      {"refuse", "127.0.0.34", 1, "cannot connect to 127.0.0.34:47000: ", 0},
+      {"short", loopback::kVantorctlE2e.host(6), 3, "short reply 51: 0 of 56 bytes\n", 0},
+      {"drop", loopback::kVantorctlE2e.host(13), 1,
+       "connection to " + std::string(loopback::kVantorctlE2e.host(13)) + ":47000: ", 0},
+      {"refuse", loopback::kVantorctlE2e.host(14), 1,
+       "cannot connect to " + std::string(loopback::kVantorctlE2e.host(14)) + ":47000: ", 0},
   };
   for (const Case& c : cases) {
     const QString host = c.host;
@@ -133,24 +140,25 @@ TEST(VantorctlE2E, BrokenRepliesAndLinksGiveTheDocumentedExitCodesAtOnce) {
 }
 
 TEST(VantorctlE2E, FaultSwitchedOnByControlCallAndOffAgain) {
-  SimProcess sim("127.0.0.36");
+  SimProcess sim(loopback::kVantorctlE2e.host(16));
   ASSERT_TRUE(sim.ready());
   sim.control("fault nak");
-  const CtlResult refused = runCtl({"--host", "127.0.0.36", "--timeout", "1", "status"});
+  const CtlResult refused =
+      runCtl({"--host", loopback::kVantorctlE2e.host(16), "--timeout", "1", "status"});
   EXPECT_EQ(refused.exitCode, 5);
   EXPECT_EQ(refused.err, "vantorctl: device refused command 70\n");
   sim.control("clear");
-  expectStatusOutput(runCtl({"--host", "127.0.0.36", "status"}));
+  expectStatusOutput(runCtl({"--host", loopback::kVantorctlE2e.host(16), "status"}));
 }
 
 // --timeout bounds a silence, not the whole command: it is the reply
 // timeouts that end the wait for a device that stopped answering, and
 // --timeout only when it is the shorter of the two.
 TEST(VantorctlE2E, TheDeadlineEndsASilenceShorterThanTheReplyTimeouts) {
-  SimProcess sim("127.0.0.64", {"silent"});
+  SimProcess sim(loopback::kVantorctlE2e.host(7), {"silent"});
   ASSERT_TRUE(sim.ready());
-  const CtlResult r =
-      runCtl({"--host", "127.0.0.64", "--timeout", "0.3", "--reply-timeout", "5000", "status"});
+  const CtlResult r = runCtl({"--host", loopback::kVantorctlE2e.host(7), "--timeout", "0.3",
+                              "--reply-timeout", "5000", "status"});
   EXPECT_EQ(r.exitCode, 3) << r.err;
   EXPECT_EQ(r.err, "vantorctl: no reply for 0.3 s\n");
   EXPECT_GE(r.elapsedMs, 300);
@@ -165,11 +173,11 @@ TEST(VantorctlE2E, HostComesFromTheWindowSettingsOrIsAUsageError) {
   EXPECT_EQ(none.exitCode, 2);
   EXPECT_NE(none.err.find("no device address"), std::string::npos) << none.err;
 
-  SimProcess sim("127.0.0.37");
+  SimProcess sim(loopback::kVantorctlE2e.host(17));
   ASSERT_TRUE(sim.ready());
   const std::string path = settingsPath(withTrailingSlash(dataDir), kWindowCaption);
-  ASSERT_TRUE(writeSettingsFile(
-      path, SettingsRecord::make(0, "127.0.0.37", LocalTime{2026, 1, 1, 0, 0, 0})));
+  ASSERT_TRUE(writeSettingsFile(path, SettingsRecord::make(0, loopback::kVantorctlE2e.host(17),
+                                                           LocalTime{2026, 1, 1, 0, 0, 0})));
   expectStatusOutput(runCtl({"--data-dir", dir.path(), "status"}));
 }
 
@@ -178,38 +186,47 @@ TEST(VantorctlE2E, UsageErrorsExitWithTwoAndSayWhy) {
     QStringList args;
     const char* message;
   } cases[] = {
-      {{"--host", "127.0.0.38"}, "A subcommand is required"},
-      {{"--host", "127.0.0.38", "frobnicate"}, "A subcommand is required"},
-      {{"--host", "127.0.0.38", "status", "now"}, "not expected: now"},
-      {{"--host", "127.0.0.38", "raw"}, "CODE is required"},
-      {{"--host", "127.0.0.38", "raw", "300"}, "'300' is not a command code from 0 to 255"},
-      {{"--host", "127.0.0.38", "raw", "-1"}, "is not a command code"},
-      {{"--host", "127.0.0.38", "raw", "82", "GG"}, "'GG' is not a hex byte"},
-      {{"--host", "127.0.0.38", "raw", "82", "100"}, "'100' is not a hex byte"},
+      {{"--host", loopback::kVantorctlE2e.host(18)}, "A subcommand is required"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "frobnicate"}, "A subcommand is required"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "status", "now"}, "not expected: now"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "raw"}, "CODE is required"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "raw", "300"},
+       "'300' is not a command code from 0 to 255"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "raw", "-1"}, "is not a command code"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "raw", "82", "GG"}, "'GG' is not a hex byte"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "raw", "82", "100"}, "'100' is not a hex byte"},
       {{"--host"}, "--host: 1 required ADDR missing"},
-      {{"--host", "127.0.0.38", "--frob", "status"}, "--frob"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--frob", "status"}, "--frob"},
       // A deadline must be positive and at most a day; beyond 2147483 s the
       // event loop's timer could not hold it at all.
-      {{"--host", "127.0.0.38", "--timeout", "0", "status"}, "--timeout: '0' is not"},
-      {{"--host", "127.0.0.38", "--timeout", "-3", "status"}, "--timeout: '-3' is not"},
-      {{"--host", "127.0.0.38", "--timeout", "nan", "status"}, "--timeout: 'nan' is not"},
-      {{"--host", "127.0.0.38", "--timeout", "86400.5", "status"}, "--timeout: '86400.5' is not"},
-      {{"--host", "127.0.0.38", "--timeout", "2147484", "status"}, "--timeout: '2147484' is not"},
-      {{"--host", "127.0.0.38", "--timeout", "soon", "status"}, "--timeout: 'soon' is not"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--timeout", "0", "status"},
+       "--timeout: '0' is not"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--timeout", "-3", "status"},
+       "--timeout: '-3' is not"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--timeout", "nan", "status"},
+       "--timeout: 'nan' is not"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--timeout", "86400.5", "status"},
+       "--timeout: '86400.5' is not"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--timeout", "2147484", "status"},
+       "--timeout: '2147484' is not"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--timeout", "soon", "status"},
+       "--timeout: 'soon' is not"},
       // The wait for one reply: whole milliseconds from 10 to a minute.
-      {{"--host", "127.0.0.38", "--reply-timeout", "9", "status"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--reply-timeout", "9", "status"},
        "--reply-timeout: '9' is not a whole number of milliseconds from 10 to 60000"},
-      {{"--host", "127.0.0.38", "--reply-timeout", "60001", "status"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--reply-timeout", "60001", "status"},
        "--reply-timeout: '60001' is not"},
-      {{"--host", "127.0.0.38", "--reply-timeout", "0", "status"}, "--reply-timeout: '0' is not"},
-      {{"--host", "127.0.0.38", "--reply-timeout", "-100", "status"}, "--reply-timeout"},
-      {{"--host", "127.0.0.38", "--reply-timeout", "1.5", "status"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--reply-timeout", "0", "status"},
+       "--reply-timeout: '0' is not"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--reply-timeout", "-100", "status"},
+       "--reply-timeout"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--reply-timeout", "1.5", "status"},
        "--reply-timeout: '1.5' is not"},
-      {{"--host", "127.0.0.38", "--reply-timeout", "fast", "status"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--reply-timeout", "fast", "status"},
        "--reply-timeout: 'fast' is not"},
-      {{"--host", "127.0.0.38", "--reply-timeout", "99999999999", "status"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "--reply-timeout", "99999999999", "status"},
        "--reply-timeout: '99999999999' is not"},
-      {{"--host", "127.0.0.38", "blocks", "backup", "--force", "x"}, "--force"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "blocks", "backup", "--force", "x"}, "--force"},
   };
   for (const Case& c : cases) {
     const std::string args = c.args.join(' ').toStdString();
@@ -224,7 +241,7 @@ TEST(VantorctlE2E, UsageErrorsExitWithTwoAndSayWhy) {
 // Help and version are answered without a device: nothing listens on the
 // address given, so a connect would end in exit code 1.
 TEST(VantorctlE2E, EveryCommandHasItsOwnHelpAndTheToolItsVersion) {
-  const CtlResult version = runCtl({"--host", "127.0.0.39", "--version"});
+  const CtlResult version = runCtl({"--host", loopback::kVantorctlE2e.host(19), "--version"});
   EXPECT_EQ(version.exitCode, 0) << version.err;
   EXPECT_EQ(version.out, "vantorctl 8.10\n");
 
@@ -254,7 +271,7 @@ TEST(VantorctlE2E, EveryCommandHasItsOwnHelpAndTheToolItsVersion) {
   };
   for (const Case& c : cases) {
     const std::string args = c.args.join(' ').toStdString();
-    const CtlResult r = runCtl(QStringList{"--host", "127.0.0.39"} + c.args);
+    const CtlResult r = runCtl(QStringList{"--host", loopback::kVantorctlE2e.host(19)} + c.args);
     EXPECT_EQ(r.exitCode, 0) << args << ": " << r.err;
     for (const char* text : c.shown)
       EXPECT_NE(r.out.find(text), std::string::npos) << args << ": " << text;
@@ -263,21 +280,23 @@ TEST(VantorctlE2E, EveryCommandHasItsOwnHelpAndTheToolItsVersion) {
 }
 
 TEST(VantorctlE2E, OptionsMayFollowTheCommandAndADayIsTheLongestDeadline) {
-  SimProcess sim("127.0.0.44");
+  SimProcess sim(loopback::kVantorctlE2e.host(24));
   ASSERT_TRUE(sim.ready());
-  expectStatusOutput(runCtl({"status", "--timeout", "86400", "--host", "127.0.0.44"}));
+  expectStatusOutput(
+      runCtl({"status", "--timeout", "86400", "--host", loopback::kVantorctlE2e.host(24)}));
 }
 
 // A connect that the other side never answers (its SYNs are dropped) is a
 // connection that failed, not a device that did not reply.
 TEST(VantorctlE2E, AConnectThatNeverCompletesIsAConnectionFailure) {
-  StalledListener stalled("127.0.0.40", 47000);
+  StalledListener stalled(loopback::kVantorctlE2e.host(20), 47000);
   ASSERT_TRUE(stalled.stalled());
-  const CtlResult r = runCtl({"--host", "127.0.0.40", "--timeout", "1", "status"});
+  const CtlResult r =
+      runCtl({"--host", loopback::kVantorctlE2e.host(20), "--timeout", "1", "status"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(
-      r.err.find("cannot connect to 127.0.0.40:47000: the connection did not complete within 1 s"),
-      std::string::npos)
+  EXPECT_NE(r.err.find("cannot connect to " + std::string(loopback::kVantorctlE2e.host(20)) +
+                       ":47000: the connection did not complete within 1 s"),
+            std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, "");
 }
@@ -287,10 +306,10 @@ TEST(VantorctlE2E, AConnectThatNeverCompletesIsAConnectionFailure) {
 TEST(VantorctlE2E, RepliesArrivingTogetherAfterTheResultArePrintedOnce) {
   std::string version, status;
   {
-    SimProcess sim("127.0.0.43");
+    SimProcess sim(loopback::kVantorctlE2e.host(23));
     ASSERT_TRUE(sim.ready());
-    version = hexBytes(runCtl({"--host", "127.0.0.43", "raw", "70"}).out);
-    status = hexBytes(runCtl({"--host", "127.0.0.43", "raw", "51"}).out);
+    version = hexBytes(runCtl({"--host", loopback::kVantorctlE2e.host(23), "raw", "70"}).out);
+    status = hexBytes(runCtl({"--host", loopback::kVantorctlE2e.host(23), "raw", "51"}).out);
   }
   ASSERT_FALSE(version.empty());
   ASSERT_FALSE(status.empty());
@@ -302,9 +321,11 @@ TEST(VantorctlE2E, RepliesArrivingTogetherAfterTheResultArePrintedOnce) {
   for (const Case& c : cases) {
     const std::string args = c.command.join(' ').toStdString();
     // The answer to the first request: the version and three status replies in one write.
-    ScriptedDevice device("127.0.0.41", 47000, version + status + status + status);
+    ScriptedDevice device(loopback::kVantorctlE2e.host(21), 47000,
+                          version + status + status + status);
     ASSERT_TRUE(device.listening());
-    const CtlResult r = runCtl(QStringList{"--host", "127.0.0.41", "--timeout", "5"} + c.command);
+    const CtlResult r = runCtl(
+        QStringList{"--host", loopback::kVantorctlE2e.host(21), "--timeout", "5"} + c.command);
     EXPECT_TRUE(device.answered()) << args;
     EXPECT_EQ(r.exitCode, 0) << args << ": " << r.err;
     EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.lines)

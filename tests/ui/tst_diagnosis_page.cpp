@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "base/data_dir.h"
-#include "fakes.h"
+#include "support/fakes.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/tqxvantor.h"

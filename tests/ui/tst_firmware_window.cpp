@@ -1,4 +1,4 @@
-// The firmware window driven against rw4000-sim over loopback (127.0.0.214):
+// The firmware window driven against rw4000-sim over loopback (loopback::kFirmwareWindowSim):
 // the "FW" button closes the main link, the window takes the device from its
 // application into the boot loader, an upload is aborted and started again,
 // the written firmware closes the window with OK and the main link comes back.
@@ -18,10 +18,10 @@
 #include <fstream>
 #include <memory>
 
-#include "../support/hex_image.h"
 #include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
+#include "support/hex_image.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
@@ -29,6 +29,8 @@
 #include "ui/tqxvantor.h"
 
 using namespace vantor;
+
+using namespace vantor::test;
 
 class TestFirmwareWindow : public QObject {
   Q_OBJECT
@@ -74,7 +76,7 @@ class TestFirmwareWindow : public QObject {
   }
 
   void uploadsFromTheWindowWithAnAbortOnTheWay() {
-    rwsim::SimProcess sim(QStringLiteral("127.0.0.214"));
+    rwsim::SimProcess sim(QString(loopback::kFirmwareWindowSim.host(0)));
     QVERIFY(sim.ready());
     const QString path = dir_->filePath(QStringLiteral("fw.hex"));
     std::ofstream(path.toStdString(), std::ios::binary) << test::hexImage(64 * 1024);
@@ -86,7 +88,7 @@ class TestFirmwareWindow : public QObject {
 
     QtSeams seams;
     TQXVantor w(seams, WindowStart{withTrailingSlash(dir_->path().toStdString()),
-                                   std::string("127.0.0.214")});
+                                   std::string(loopback::kFirmwareWindowSim.host(0))});
     w.device().access.setLevel(3);
     w.device().access.apply();
     w.repaintNow();
@@ -171,11 +173,11 @@ class TestFirmwareWindow : public QObject {
 
   // Closing the window any other way leaves the main link disconnected.
   void closingWithoutOkLeavesTheMainLinkDown() {
-    rwsim::SimProcess sim(QStringLiteral("127.0.0.215"));
+    rwsim::SimProcess sim(QString(loopback::kFirmwareWindowSim.host(1)));
     QVERIFY(sim.ready());
     QtSeams seams;
     TQXVantor w(seams, WindowStart{withTrailingSlash(dir_->path().toStdString()),
-                                   std::string("127.0.0.215")});
+                                   std::string(loopback::kFirmwareWindowSim.host(1))});
     w.device().connection.LanOnClick();
     QTRY_COMPARE_WITH_TIMEOUT(w.errorBar()->text(0), QStringLiteral("Conect Master"), 10000);
     TFirm_cont& fw = w.firmwareWindow();
@@ -187,11 +189,11 @@ class TestFirmwareWindow : public QObject {
     });
     w.CallFWClick();
     QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join("\n")));
-    QTest::qWait(300);
-    QVERIFY(!w.device().connection.lan2().connected());
+    QTRY_VERIFY(!w.device().connection.lan2().connected());
     QCOMPARE(w.errorBar()->text(0), QStringLiteral("Sconect Master"));
   }
 };
 
 QTEST_MAIN(TestFirmwareWindow)
+#include "support/loopback_addresses.h"
 #include "tst_firmware_window.moc"

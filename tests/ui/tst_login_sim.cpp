@@ -1,4 +1,4 @@
-// The "Login" page against rw4000-sim over loopback (127.0.0.239): "Get All"
+// The "Login" page against rw4000-sim over loopback (loopback::kLoginSim): "Get All"
 // shows the simulator's accounts masked, a password typed in PswSel and "Set
 // All" reach the device, and a second read shows them.
 #include <QCheckBox>
@@ -17,17 +17,19 @@
 
 using namespace vantor;
 
+using namespace vantor::test;
+
 class TestLoginSim : public QObject {
   Q_OBJECT
 
  private slots:
   void readWriteAndReadAgain() {
-    rwsim::SimProcess sim(QStringLiteral("127.0.0.239"));
+    rwsim::SimProcess sim(QString(loopback::kLoginSim.host(0)));
     QVERIFY(sim.ready());
     QTemporaryDir dir;
     QtSeams seams;
     TQXVantor w(seams, WindowStart{withTrailingSlash(dir.path().toStdString()),
-                                   std::string("127.0.0.239")});
+                                   std::string(loopback::kLoginSim.host(0))});
     w.resize(1024, 600);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -64,4 +66,5 @@ class TestLoginSim : public QObject {
 };
 
 QTEST_MAIN(TestLoginSim)
+#include "support/loopback_addresses.h"
 #include "tst_login_sim.moc"

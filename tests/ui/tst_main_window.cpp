@@ -24,7 +24,7 @@
 #include "access/access_table.h"
 #include "app/settings_file.h"
 #include "base/data_dir.h"
-#include "fakes.h"
+#include "support/fakes.h"
 #include "ui/access_applier.h"
 #include "ui/confirm.h"
 #include "ui/guarded.h"
@@ -542,8 +542,8 @@ class TestMainWindow : public QObject, public WindowFixture {
     QVERIFY(w_->device().connection.controls.mobOpen);
     w_->device().connection.controls.host = "127.0.0.38";
     QTest::mouseClick(find<QPushButton>("LanOn"), Qt::LeftButton);
-    QCOMPARE(seams_->sockets.at(1)->port, uint16_t(49000));
-    QCOMPARE(seams_->sockets.at(2)->port, uint16_t(46000));
+    QVERIFY(seams_->findOn(kIntegratorPort, "127.0.0.38"));
+    QVERIFY(seams_->findOn(kAuxIntegratorPort, "127.0.0.38"));
   }
 
   // Enter in Host connects to the typed address just as "Connect" does.
@@ -682,7 +682,7 @@ class TestMainWindow : public QObject, public WindowFixture {
       void socketError(const std::string&) override {}
     } listener;
     socket->setListener(&listener);
-    seams_->sockets.back()->receive(Bytes{1});
+    seams_->newestSocket().receive(Bytes{1});
     QVERIFY(shown.isEmpty());  // not from inside the event
     QTRY_COMPARE(shown, QStringList{QStringLiteral("Socket Error # 10061")});
   }

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "base/data_dir.h"
-#include "fakes.h"
+#include "support/fakes.h"
 #include "peripherals/integrator_frame.h"
 #include "ui/file_choice.h"
 #include "ui/tqxvantor.h"
@@ -36,7 +36,7 @@ class TestPeripheralPages : public QObject, public WindowFixture {
   Q_OBJECT
 
  private:
-  FakeSocket& portRec() { return *seams_->sockets.at(1); }
+  FakeSocket& portRec() { return seams_->integratorSocket(); }
   void save(const char* name) {
     const QByteArray out = qgetenv("VANTOR_SCREENSHOT_DIR");
     if (out.isEmpty()) return;

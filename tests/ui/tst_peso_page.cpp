@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "base/data_dir.h"
-#include "fakes.h"
-#include "table_device.h"
+#include "support/fakes.h"
+#include "support/table_device.h"
 #include "ui/file_choice.h"
 #include "ui/peso_page.h"
 #include "ui/tqxvantor.h"

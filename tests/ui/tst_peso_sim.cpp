@@ -21,6 +21,8 @@
 
 using namespace vantor;
 
+using namespace vantor::test;
+
 class TestPesoSim : public QObject {
   Q_OBJECT
 
@@ -28,13 +30,13 @@ class TestPesoSim : public QObject {
   void theTraceOfARunningLineScrollsBothCharts() {
     setErrorPresenter(
         [](QWidget*, const QString& text) { QFAIL(qPrintable("unexpected message: " + text)); });
-    rwsim::SimProcess sim(QStringLiteral("127.0.0.174"), {}, {QStringLiteral("--seed"), "3"});
+    rwsim::SimProcess sim(QString(loopback::kPesoSim.host(0)), {}, {QStringLiteral("--seed"), "3"});
     QVERIFY(sim.ready());
     QTemporaryDir dir;
     {
       QtSeams seams;
       TQXVantor w(seams, WindowStart{withTrailingSlash(dir.path().toStdString()),
-                                     std::string("127.0.0.174")});
+                                     std::string(loopback::kPesoSim.host(0))});
       w.resize(1024, 600);
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -78,4 +80,5 @@ class TestPesoSim : public QObject {
 };
 
 QTEST_MAIN(TestPesoSim)
+#include "support/loopback_addresses.h"
 #include "tst_peso_sim.moc"

@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "base/data_dir.h"
-#include "fakes.h"
-#include "product_device.h"
+#include "support/fakes.h"
+#include "support/product_device.h"
 #include "ui/confirm.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "base/data_dir.h"
-#include "fakes.h"
+#include "support/fakes.h"
 #include "peripherals/terminal_display.h"
 #include "ui/guarded.h"
 #include "ui/tqxvantor.h"

@@ -1,5 +1,5 @@
 // The window's "Snapshot" menu against rw4000-sim over loopback
-// (127.0.0.245): a snapshot saved from the menu holds every part with its
+// (loopback::kSnapshotSim): a snapshot saved from the menu holds every part with its
 // manifest; a restore from it writes and reads back every part; a restore
 // cancelled at once stops after the part under way and says what it wrote;
 // without a connection nothing starts.
@@ -22,6 +22,8 @@
 
 using namespace vantor;
 
+using namespace vantor::test;
+
 class TestSnapshotSim : public QObject {
   Q_OBJECT
 
@@ -35,7 +37,7 @@ class TestSnapshotSim : public QObject {
     QTemporaryDir dir;
     QtSeams seams;
     TQXVantor w(seams, WindowStart{withTrailingSlash(dir.path().toStdString()),
-                                   std::string("127.0.0.245")});
+                                   std::string(loopback::kSnapshotSim.host(0))});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto* bar = w.findChild<QMenuBar*>(QStringLiteral("SnapshotMenuBar"));
@@ -51,7 +53,7 @@ class TestSnapshotSim : public QObject {
     QCOMPARE(errors_.size(), 1);
     QVERIFY(errors_.back().startsWith(QStringLiteral("Not connected")));
 
-    rwsim::SimProcess sim(QStringLiteral("127.0.0.245"));
+    rwsim::SimProcess sim(QString(loopback::kSnapshotSim.host(0)));
     QVERIFY(sim.ready());
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("LanOn")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(w.errorBar()->text(0), QStringLiteral("Conect Master"), 10000);
@@ -87,4 +89,5 @@ class TestSnapshotSim : public QObject {
 };
 
 QTEST_MAIN(TestSnapshotSim)
+#include "support/loopback_addresses.h"
 #include "tst_snapshot_sim.moc"

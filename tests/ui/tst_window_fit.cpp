@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "base/data_dir.h"
-#include "fakes.h"
+#include "support/fakes.h"
 #include "ui/guarded.h"
 #include "ui/tqxvantor.h"
 #include "ui/window_settings.h"

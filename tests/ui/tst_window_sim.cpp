@@ -1,7 +1,7 @@
 // The window against rw4000-sim over real loopback sockets: connect, the
 // version and the live status arrive and are shown, the poll mode "Deb" keeps
 // them coming, a refused main port counts errors. The simulator runs as a
-// child process on this test's own 127.0.0.N and is stopped by its handle.
+// child process on this test's own address of loopback::kWindowSim and is stopped by its handle.
 //
 // With VANTOR_SCREENSHOT_DIR set, the window is also saved as PNGs at level 0
 // and at level 4 (Deb page) for a look by eye.
@@ -35,6 +35,8 @@ using namespace vantor;
 
 using Simulator = rwsim::SimProcess;
 
+using namespace vantor::test;
+
 class TestWindowSim : public QObject {
   Q_OBJECT
 
@@ -63,12 +65,12 @@ class TestWindowSim : public QObject {
   void cleanup() { dir_.reset(); }
 
   void connectsAndShowsTheLiveStatus() {
-    Simulator sim(QStringLiteral("127.0.0.51"));
+    Simulator sim(QString(loopback::kWindowSim.host(1)));
     QVERIFY(sim.ready());
     {
       QtSeams seams;
       TQXVantor w(seams, WindowStart{withTrailingSlash(dir_->path().toStdString()),
-                                     std::string("127.0.0.51")});
+                                     std::string(loopback::kWindowSim.host(1))});
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       QTest::mouseClick(find<QPushButton>(w, "LanOn"), Qt::LeftButton);
@@ -116,11 +118,11 @@ class TestWindowSim : public QObject {
   // grid's editor goes out with "Save Tab" and comes back with "Read Tab"; a
   // block Get fills its grid.
   void theSystemPagesAgainstTheSimulator() {
-    Simulator sim(QStringLiteral("127.0.0.53"));
+    Simulator sim(QString(loopback::kWindowSim.host(3)));
     QVERIFY(sim.ready());
     QtSeams seams;
     TQXVantor w(seams, WindowStart{withTrailingSlash(dir_->path().toStdString()),
-                                   std::string("127.0.0.53")});
+                                   std::string(loopback::kWindowSim.host(3))});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.device().access.passwordDialogClosed("Velmor");
@@ -166,12 +168,12 @@ class TestWindowSim : public QObject {
   }
 
   void aRefusedMainPortCountsAndRetries() {
-    Simulator sim(QStringLiteral("127.0.0.52"), {QStringLiteral("refuse")});
+    Simulator sim(QString(loopback::kWindowSim.host(2)), {QStringLiteral("refuse")});
     QVERIFY(sim.ready());
     {
       QtSeams seams;
       TQXVantor w(seams, WindowStart{withTrailingSlash(dir_->path().toStdString()),
-                                     std::string("127.0.0.52")});
+                                     std::string(loopback::kWindowSim.host(2))});
       QTest::mouseClick(find<QPushButton>(w, "LanOn"), Qt::LeftButton);
       QTRY_COMPARE_WITH_TIMEOUT(w.errorBar()->text(1), QStringLiteral("Fail Master"), 10000);
       QTRY_COMPARE_WITH_TIMEOUT(w.errorBar()->text(6), QStringLiteral("2"),
@@ -182,7 +184,7 @@ class TestWindowSim : public QObject {
   }
 
   void aStoppedSimulatorIsRetriedEverySecondAndReconnectedWhenBack() {
-    const QString host = QStringLiteral("127.0.0.49");
+    const QString host = QString(loopback::kWindowSim.host(0));
     auto sim = std::make_unique<Simulator>(host);
     QVERIFY(sim->ready());
     QtSeams seams;
@@ -218,7 +220,7 @@ class TestWindowSim : public QObject {
     QFETCH(QString, fault);
     QFETCH(int, panel);
     QFETCH(QString, text);
-    const QString host = QStringLiteral("127.0.0.156");
+    const QString host = QString(loopback::kWindowSim.host(4));
     Simulator sim(host);
     QVERIFY(sim.ready());
     QtSeams seams;
@@ -242,11 +244,11 @@ class TestWindowSim : public QObject {
   // its menu, the screen follows and the status poll moves LnMenu and BrMenu;
   // the QX3 panel and the clock answer.
   void theTerminalPageAgainstTheSimulator() {
-    Simulator sim(QStringLiteral("127.0.0.226"));
+    Simulator sim(QString(loopback::kWindowSim.host(5)));
     QVERIFY(sim.ready());
     QtSeams seams;
     TQXVantor w(seams, WindowStart{withTrailingSlash(dir_->path().toStdString()),
-                                   std::string("127.0.0.226")});
+                                   std::string(loopback::kWindowSim.host(5))});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.device().access.passwordDialogClosed("Velmor");
@@ -290,12 +292,12 @@ class TestWindowSim : public QObject {
   // product's code numbers the barcodes, and the barcode sent shows in the
   // device's status flags.
   void simBoxSendsABarcodeTheDeviceReports() {
-    Simulator sim(QStringLiteral("127.0.0.232"));
+    Simulator sim(QString(loopback::kWindowSim.host(6)));
     QVERIFY(sim.ready());
     {
       QtSeams seams;
       TQXVantor w(seams, WindowStart{withTrailingSlash(dir_->path().toStdString()),
-                                     std::string("127.0.0.232")});
+                                     std::string(loopback::kWindowSim.host(6))});
       w.resize(1024, 600);
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -329,4 +331,5 @@ class TestWindowSim : public QObject {
 };
 
 QTEST_MAIN(TestWindowSim)
+#include "support/loopback_addresses.h"
 #include "tst_window_sim.moc"

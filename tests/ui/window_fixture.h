@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/data_dir.h"
-#include "fakes.h"
+#include "support/fakes.h"
 #include "ui/tqxvantor.h"
 
 namespace vantor::test {
@@ -53,8 +53,8 @@ class WindowFixture {
   }
 
   Device& device() { return w_->device(); }
-  FakeSocket& lan2() { return *seams_->sockets.at(0); }  // the main link
-  FakeSocket& lan3() { return *seams_->sockets.at(3); }
+  FakeSocket& lan2() { return seams_->mainSocket(); }
+  FakeSocket& lan3() { return seams_->auxCommandSocket(); }
 
   template <typename T = QWidget>
   T* find(const char* name) {

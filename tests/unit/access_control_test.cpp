@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/device.h"
-#include "fakes.h"
+#include "support/fakes.h"
 
 using namespace vantor;
 
@@ -169,9 +169,9 @@ TEST(AccessControl, DeviceCodesSurviveADisconnect) {
 TEST(AccessControl, TheDeviceDisconnectEventDropsTheLevel) {
   test::FakeSeams seams;
   Device device(seams);
-  auto& lan2 = *seams.sockets[0];
   device.connection.controls.host = "127.0.0.9";
   device.connection.LanOnClick();
+  auto& lan2 = seams.mainSocket();
   lan2.connect();
   device.access.setLevel(3);
   lan2.close();  // the established link ends

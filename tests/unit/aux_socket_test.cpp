@@ -1,7 +1,7 @@
 // Lan3, the auxiliary command socket, and the debug command 53.
 #include <gtest/gtest.h>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -10,8 +10,7 @@ namespace {
 
 struct AuxSocketTest : LinkFixture {
   AuxSocketControls& c = device.auxSocket.controls;
-  // Made after the connection's three sockets.
-  FakeSocket& lan3() { return *seams.sockets.at(3); }
+  FakeSocket& lan3() { return seams.auxCommandSocket(); }
 };
 
 }  // namespace
@@ -31,8 +30,7 @@ TEST_F(AuxSocketTest, KillRequestNamesThePortWithItsCheckByte) {
 TEST_F(AuxSocketTest, ConnectKillDisconnect) {
   device.connection.controls.host = "127.0.0.181";
   device.auxSocket.Lan3OnClick();
-  EXPECT_EQ(lan3().host, "127.0.0.181");
-  EXPECT_EQ(lan3().port, 46990);
+  ASSERT_NE(seams.findOn(kAuxCommandPort, "127.0.0.181"), nullptr);
   EXPECT_FALSE(c.lan3SendEnabled);
   lan3().connect();
   EXPECT_EQ(c.lan3Txt, "Conect3");
@@ -48,7 +46,7 @@ TEST_F(AuxSocketTest, ConnectKillDisconnect) {
   device.auxSocket.Lan3OffClick();
   EXPECT_FALSE(c.lan3SendEnabled || c.lan3OffEnabled);
   // The main link was never touched.
-  EXPECT_EQ(lan2().opens, 0);
+  EXPECT_EQ(seams.findOn(kMainPort), nullptr);
 }
 
 TEST_F(AuxSocketTest, AFailedConnectionIsTheStandardErrorMessageAndButtonsStay) {

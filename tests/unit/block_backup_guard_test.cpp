@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;

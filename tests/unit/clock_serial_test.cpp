@@ -1,7 +1,7 @@
 // The clock and serial pass-through, and the QX3 panel that rides on it.
 #include <gtest/gtest.h>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -3,7 +3,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -67,7 +67,11 @@ TEST_F(CommandChannelTest, SendingWhileDisconnectedConsumesTheCommand) {
   device.channel.queueCmd(51);
   device.channel.sendNextCmd();
   EXPECT_EQ(device.channel.queue().size(), 0u);
-  EXPECT_EQ(lan2().droppedWrites, 1);
+  // The main socket was never opened: the write went nowhere.
+  EXPECT_EQ(seams.findOn(kMainPort), nullptr);
+  int dropped = 0;
+  for (const FakeSocket* s : seams.sockets) dropped += s->droppedWrites;
+  EXPECT_EQ(dropped, 1);
 }
 
 // Only the reply that is awaited is dispatched: a good frame with another code, or

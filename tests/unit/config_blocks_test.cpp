@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "config/block_backup_file.h"
-#include "link_fixture.h"
-#include "table_device.h"
-#include "temp_dir.h"
+#include "support/link_fixture.h"
+#include "support/table_device.h"
+#include "support/temp_dir.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -21,8 +21,8 @@ TEST_F(ConnectionTest, ErrorClosesAllSocketsCountsOnceAndReconnectsAfterASecond)
   device.connection.controls.host = "127.0.0.9";
   device.connection.controls.recOpen = true;
   device.connection.LanOnClick();
-  EXPECT_EQ(portRec().port, 49000);
-  EXPECT_EQ(mobSock().opens, 0);  // not chosen
+  ASSERT_NE(seams.findOn(kIntegratorPort, "127.0.0.9"), nullptr);
+  EXPECT_EQ(seams.findOn(kAuxIntegratorPort), nullptr);  // not chosen
   for (int attempt = 1; attempt <= 3; ++attempt) {
     lan2().fail();
     EXPECT_EQ(shell().errorBar[1], "Fail Master");

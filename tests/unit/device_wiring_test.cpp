@@ -2,8 +2,8 @@
 // reach the login, and a login re-checks the parameter tables' save buttons.
 #include <gtest/gtest.h>
 
-#include "link_fixture.h"
-#include "table_device.h"
+#include "support/link_fixture.h"
+#include "support/table_device.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "link_fixture.h"
-#include "temp_dir.h"
+#include "support/link_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "child_process.h"
-#include "temp_dir.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/hex_image.h"
-#include "fakes.h"
 #include "firmware/call_fw.h"
-#include "link_fixture.h"
-#include "temp_dir.h"
+#include "support/fakes.h"
+#include "support/hex_image.h"
+#include "support/link_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vantor::test {
 namespace {
@@ -24,7 +24,7 @@ struct FirmwareRig {
   Subscription<FirmwareEvent> recorded{fw.onEvent,
                                        [this](FirmwareEvent e) { events.push_back(e); }};
 
-  FakeSocket& lan2() { return *seams.sockets.at(0); }
+  FakeSocket& lan2() { return seams.bootLoaderSocket(); }
   FakeTimer& cmdTime() { return *seams.timers.at(0); }
   FakeTimer& timeOutConect() { return *seams.timers.at(1); }
   const FirmwareView& view() { return fw.view(); }
@@ -106,8 +106,8 @@ TEST_F(FirmwareFixture, TheVersionDecidesBetweenBootModeAndUpload) {
     FakeSeams s;
     FirmwareUpload f(s);
     f.FormShow();
-    s.sockets[0]->connect();
-    s.sockets[0]->receive(text(c.reply));
+    s.bootLoaderSocket().connect();
+    s.bootLoaderSocket().receive(text(c.reply));
     EXPECT_EQ(f.view().edit2, c.edit2);
     EXPECT_EQ(f.view().btBootEnabled, c.boot);
     EXPECT_EQ(f.view().btStrtEnabled, c.upload);
@@ -276,7 +276,7 @@ TEST_F(FirmwareFixture, AFailedReplyHaltsTheExchangeInPlace) {
 // Replies carry no terminator and each answers one request: a read holding
 // more, or one that no request waits for, must not advance the upload.
 TEST_F(FirmwareFixture, JoinedAndUnaskedRepliesAreLoggedAndIgnored) {
-  reply("0");  // nothing was asked yet
+  seams.newestSocket().receive(text("0"));  // nothing was asked yet, the link not even opened
   ASSERT_EQ(fw.log().size(), 1u);
   EXPECT_EQ(fw.log().back(), "Ignored 1 bytes: no request awaits a reply");
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "fakes.h"
+#include "support/fakes.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -32,7 +32,7 @@ TEST(GuardedSeams, ExceptionsOfSocketAndTimerEventsBecomeAlerts) {
   auto socket = seams.makeSocket();
   ThrowingListener listener;
   socket->setListener(&listener);
-  FakeSocket& fake = *platform.sockets.at(0);
+  FakeSocket& fake = platform.newestSocket();
   EXPECT_NO_THROW(fake.receive(Bytes{1, 2}));
   EXPECT_NO_THROW(fake.receive(Bytes{3}));
   EXPECT_NO_THROW(fake.fail());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 #include "peripherals/integrator_frame.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace vantor;
 using namespace vantor::test;

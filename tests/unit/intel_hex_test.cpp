@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/hex_image.h"
+#include "support/hex_image.h"
 
 namespace vantor::test {
 namespace {

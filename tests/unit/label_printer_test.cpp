@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 #include "peripherals/reject_text_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace vantor;
 using namespace vantor::test;
@@ -37,12 +37,7 @@ struct LabelPrinterTest : LinkFixture {
     lan2().receive(replyFrame(r.code, payload));
     return r;
   }
-  FakeSocket& lanPrint() {
-    for (FakeSocket* s : seams.sockets)
-      if (s->port == kPrinterPort) return *s;
-    ADD_FAILURE() << "LanPrint not opened";
-    return *seams.sockets.front();
-  }
+  FakeSocket& lanPrint() { return seams.printerSocket(); }
 };
 
 }  // namespace

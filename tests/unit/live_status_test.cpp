@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;

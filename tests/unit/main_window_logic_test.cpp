@@ -8,7 +8,7 @@
 
 #include "app/settings_file.h"
 #include "base/data_dir.h"
-#include "fakes.h"
+#include "support/fakes.h"
 
 using namespace vantor;
 namespace fs = std::filesystem;

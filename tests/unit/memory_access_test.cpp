@@ -1,7 +1,7 @@
 // RAM words, EEPROM pages and the barcode buffer dump.
 #include <gtest/gtest.h>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "par_tables_fixture.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace vantor;
 using namespace vantor::test;

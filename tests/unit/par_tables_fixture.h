@@ -1,8 +1,8 @@
 #pragma once
 // A Device on fake seams with a hand-written table device behind its main
 // socket: the three tables of 5, 0 and 2 parameters used throughout.
-#include "link_fixture.h"
-#include "table_device.h"
+#include "support/link_fixture.h"
+#include "support/table_device.h"
 
 namespace vantor::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A Device on fake seams with the hand-written product device behind its main
 // socket: the three products of the layout used throughout.
-#include "link_fixture.h"
-#include "product_device.h"
+#include "support/link_fixture.h"
+#include "support/product_device.h"
 
 namespace vantor::test {
 

@@ -3,7 +3,7 @@
 #include "base/text_format.h"
 #include "config/cell_value.h"
 #include "products_fixture.h"
-#include "table_device.h"
+#include "support/table_device.h"
 
 using namespace vantor;
 using namespace vantor::test;

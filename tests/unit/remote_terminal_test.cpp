@@ -2,7 +2,7 @@
 // its lock-step with the display terminal's keys.
 #include <gtest/gtest.h>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 #include "peripherals/terminal_keys.h"
 
 using namespace vantor;

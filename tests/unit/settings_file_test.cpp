@@ -8,8 +8,8 @@
 
 #include "app/main_window_logic.h"
 #include "base/data_dir.h"
-#include "fakes.h"
-#include "temp_dir.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
 
 using namespace vantor;
 

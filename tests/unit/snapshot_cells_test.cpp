@@ -1,12 +1,10 @@
-// Snapshot comparisons by named cells, and a snapshot run stopped between
-// parts.
+// Snapshot comparisons by named cells, and the texts a snapshot file cannot hold.
 #include "snapshot/snapshot_cells.h"
 
 #include <gtest/gtest.h>
 
 #include "config/user_list_file.h"
 #include "peripherals/reject_text_file.h"
-#include "snapshot/snapshot_run.h"
 
 using namespace vantor;
 
@@ -68,78 +66,6 @@ TEST(SnapshotFiles, TextsThatWouldNotReadBackAreRefusedAndKeptListsReadBack) {
   ASSERT_TRUE(with) << error;
   EXPECT_TRUE(with->passwords);
   EXPECT_EQ(with->accounts, accounts);
-}
-
-// A part that completes each read and write at the reply of its own code.
-class FakePart final : public SnapshotPart {
- public:
-  FakePart(std::string name, int code) : name_(std::move(name)), code_(code) {}
-  std::string name() const override { return name_; }
-  std::string fileName() const override { return name_ + ".txt"; }
-  FileLimit fileLimit() const override { return {100, "a fake file"}; }
-  void startRead() override { ++reads; }
-  bool readComplete(int code) override {
-    if (code != code_) return false;
-    deviceRead(asBytes(device));
-    return true;
-  }
-  bool saveFile(const std::string&, std::string&) override { return true; }
-  bool takeFile(const std::string&, ByteView bytes, std::string&) override {
-    fileTaken(bytes);
-    return true;
-  }
-  std::optional<NamedCells> fileCells(ByteView bytes, std::string&) const override {
-    return NamedCells{{"value", std::string(asText(bytes))}};
-  }
-  void startWrite() override { ++writes; }
-  bool writeComplete(int code) override {
-    if (code != code_) return false;
-    device = written;
-    return readComplete(code);
-  }
-
-  std::string device = "1";
-  std::string written = "2";
-  int reads = 0, writes = 0;
-
- private:
-  std::string name_;
-  int code_;
-};
-
-TEST(SnapshotRunTest, ARestoreCancelledStopsBeforeTheNextPartAndSaysWhatWasWritten) {
-  FakePart a("a", 1), b("b", 2);
-  SnapshotRun run(SnapshotRun::Goal::Restore, {&a, &b}, "");
-  run.setFiles({Bytes{'2'}, Bytes{'2'}});
-  run.start();
-  run.replied(1);
-  run.replied(2);  // both read and their files taken: writing a
-  ASSERT_EQ(a.writes, 1);
-  run.cancel();
-  EXPECT_FALSE(run.done());  // the part under way finishes
-  run.replied(1);
-  EXPECT_TRUE(run.failed());
-  EXPECT_TRUE(run.cancelled());
-  EXPECT_EQ(run.error(), "cancelled; written to the device: a");
-  EXPECT_EQ(b.writes, 0);
-}
-
-TEST(SnapshotRunTest, AReadBackThatDiffersIsReportedWithItsDifference) {
-  FakePart a("a", 1);
-  a.written = "3";  // the device keeps something else than it was sent
-  SnapshotRun run(SnapshotRun::Goal::Restore, {&a}, "");
-  run.setFiles({Bytes{'2'}});
-  std::vector<std::string> lines;
-  Subscription<const std::string&> keep(run.onLine,
-                                        [&](const std::string& l) { lines.push_back(l); });
-  run.start();
-  run.replied(1);
-  run.replied(1);
-  ASSERT_TRUE(run.done());
-  EXPECT_TRUE(run.readBackDiffers());
-  EXPECT_EQ(lines, std::vector<std::string>{"a: read back differs in 1 value"});
-  ASSERT_EQ(run.differences().size(), 1u);
-  EXPECT_EQ(run.differences()[0].text(), "a: value: device 3, snapshot 2");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "app/main_window_logic.h"
 #include "app/settings_file.h"
 #include "base/data_dir.h"
-#include "child_process.h"
+#include "support/child_process.h"
 #include "par_tables_fixture.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #ifndef _WIN32
 #include <signal.h>

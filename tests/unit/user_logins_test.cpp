@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/user_list_file.h"
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 #include "peripherals/integrator_frame.h"
 
 using namespace vantor;

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 #include "monitor/trace_reducer.h"
-#include "table_device.h"
-#include "temp_dir.h"
+#include "support/table_device.h"
+#include "support/temp_dir.h"
 
 using namespace vantor;
 using namespace vantor::test;

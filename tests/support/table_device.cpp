@@ -1,4 +1,4 @@
-#include "table_device.h"
+#include "support/table_device.h"
 
 namespace vantor::test {
 

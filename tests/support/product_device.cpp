@@ -1,6 +1,6 @@
-#include "product_device.h"
+#include "support/product_device.h"
 
-#include "table_device.h"
+#include "support/table_device.h"
 
 namespace vantor::test {
 

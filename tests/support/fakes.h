@@ -18,6 +18,7 @@ class FakeSocket final : public Socket {
     host = h;
     port = p;
     state = State::Opening;
+    openedAt = ++openings;
   }
   void close() override {
     ++closes;
@@ -61,10 +62,12 @@ class FakeSocket final : public Socket {
   enum class State { Closed, Opening, Connected };
   State state = State::Closed;
   SocketListener* listener = nullptr;
-  std::string host;
+  std::string host;  // where it was opened last; kept when it closes
   uint16_t port = 0;
   std::vector<Bytes> writes;
   int opens = 0, closes = 0, droppedWrites = 0;
+  int openedAt = 0;  // the order of its last opening among all sockets; 0: never opened
+  inline static int openings = 0;
 };
 
 class FakeTimer final : public Timer {
@@ -107,7 +110,23 @@ class FakeSeams final : public Seams {
   }
   Clock& clock() override { return clockImpl; }
 
-  std::vector<FakeSocket*> sockets;
+  // Sockets are found by what they were opened on, not by the order the code
+  // made them: the socket opened last on `port` (and `host`, unless empty), or
+  // none when no socket was opened there.
+  FakeSocket* findOn(uint16_t port, const std::string& host = {}) const;
+  // The same for a socket that must have been opened: throws when there is none.
+  FakeSocket& socketOn(uint16_t port, const std::string& host = {}) const;
+  // The sockets by their role in the tool.
+  FakeSocket& mainSocket() const;           // the main link to the device
+  FakeSocket& integratorSocket() const;     // the integrator's side socket
+  FakeSocket& auxIntegratorSocket() const;  // the auxiliary integrator's side socket
+  FakeSocket& auxCommandSocket() const;     // the auxiliary command socket ("Lan3")
+  FakeSocket& printerSocket() const;        // the label printer's socket
+  FakeSocket& bootLoaderSocket() const;     // the firmware upload's link
+  // The socket made last, opened or not: for a test that makes one itself.
+  FakeSocket& newestSocket() const;
+
+  std::vector<FakeSocket*> sockets;  // in the order they were made; find them as above
   std::vector<FakeTimer*> timers;
   FakeClock clockImpl;
 };

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "fakes.h"
+#include "support/fakes.h"
 
 namespace vantor::test {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fakes.h"
+#include "support/fakes.h"
 
 namespace vantor::test {
 

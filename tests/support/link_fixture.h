@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/device.h"
-#include "fakes.h"
+#include "support/fakes.h"
 
 namespace vantor::test {
 
@@ -12,10 +12,11 @@ struct LinkFixture : ::testing::Test {
   FakeSeams seams;
   Device device{seams};
 
-  // The connection makes its sockets and timers first, in this order.
-  FakeSocket& lan2() { return *seams.sockets.at(0); }
-  FakeSocket& portRec() { return *seams.sockets.at(1); }
-  FakeSocket& mobSock() { return *seams.sockets.at(2); }
+  // The connection's sockets, found by the port they were opened on.
+  FakeSocket& lan2() { return seams.mainSocket(); }
+  FakeSocket& portRec() { return seams.integratorSocket(); }
+  FakeSocket& mobSock() { return seams.auxIntegratorSocket(); }
+  // The connection makes its timers first, in this order.
   FakeTimer& relTim() { return *seams.timers.at(0); }
   FakeTimer& cmdTime() { return *seams.timers.at(1); }
   FakeTimer& reconnect() { return *seams.timers.at(2); }
