@@ -124,10 +124,13 @@ Bytes FaultSet::shape(Bytes reply, std::mt19937& rng) const {
 }
 
 std::string FaultSet::modeHelp() {
+  // The helps start in one column, two spaces after the longest name.
+  std::size_t width = 0;
+  for (const ModeName& entry : kModeNames) width = std::max(width, entry.name.size());
   std::string text;
   for (const ModeName& entry : kModeNames) {
     std::string name(entry.name);
-    name.resize(10, ' ');
+    name.resize(width + 2, ' ');
     text += "  " + name + std::string(entry.help) + "\n";
   }
   return text;

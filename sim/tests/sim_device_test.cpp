@@ -198,6 +198,13 @@ TEST(SimDevice, VersionAndBareReplies) {
   }
 }
 
+TEST(FaultSet, HelpNamesEveryModeWholeBeforeItsText) {
+  const std::string help = rwsim::FaultSet::modeHelp();
+  for (const char* name : {"label-checksum", "side-split", "boot-drop", "slow:MS", "nak"}) {
+    EXPECT_NE(help.find(std::string("\n  ") + name + "  "), std::string::npos) << name;
+  }
+}
+
 TEST(FaultSet, ByteLevelModes) {
   rwsim::SimDevice device;
   const Bytes clean = device.reply(Frame{1, 82, {}});
