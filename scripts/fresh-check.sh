@@ -297,3 +297,20 @@ fi
 say "running scripts/test.sh in the chroot"
 in_chroot scripts/test.sh
 say "scripts/test.sh passed on a fresh $suite in $(((SECONDS - start) / 60))m$(((SECONDS - start) % 60))s"
+
+# The package installs there as a user installs it, with apt, and what it
+# installs runs: both programs' help, the manual page and the completion.
+isolate=()
+say "installing the package with apt-get in the chroot"
+in_chroot /bin/bash -c '
+  set -euo pipefail
+  deb="$(scripts/package.sh | tail -n 1)"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./${deb#/root/vantor/}" >/dev/null
+  vantorctl --help | grep -q status
+  rw4000-sim --help >/dev/null
+  man -P cat vantorctl 2>/dev/null | grep -q vantorctl
+  got="$(bash -c "source /usr/share/bash-completion/completions/vantorctl
+    COMP_WORDS=(vantorctl st); COMP_CWORD=1; _vantorctl; echo \"\${COMPREPLY[*]}\"")"
+  [ "$got" = status ] || { echo "completion of \"vantorctl st\" gave \"$got\"" >&2; exit 1; }
+  apt-get remove -y -qq vantor >/dev/null'
+say "the package installs with apt-get and its programs, manual page and completion work"
