@@ -22,6 +22,7 @@
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
 #include "support/hex_image.h"
+#include "support/loopback_addresses.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
@@ -195,5 +196,4 @@ class TestFirmwareWindow : public QObject {
 };
 
 QTEST_MAIN(TestFirmwareWindow)
-#include "support/loopback_addresses.h"
 #include "tst_firmware_window.moc"

@@ -11,6 +11,7 @@
 #include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
+#include "support/loopback_addresses.h"
 #include "ui/panel_bar.h"
 #include "ui/tqxvantor.h"
 #include "ui/value_grid.h"
@@ -66,5 +67,4 @@ class TestLoginSim : public QObject {
 };
 
 QTEST_MAIN(TestLoginSim)
-#include "support/loopback_addresses.h"
 #include "tst_login_sim.moc"

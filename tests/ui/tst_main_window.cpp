@@ -558,7 +558,7 @@ class TestMainWindow : public QObject, public WindowFixture {
     auto* host = find<QLineEdit>("Host");
     host->clear();
     QTest::keyClicks(host, QStringLiteral("127.0.0.154"));
-    QCOMPARE(lan2().opens, 0);
+    QVERIFY(seams_->findOn(kMainPort) == nullptr);  // not opened before Enter or Connect
     if (byEnter)
       QTest::keyClick(host, Qt::Key_Return);
     else

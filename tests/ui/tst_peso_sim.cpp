@@ -13,6 +13,7 @@
 #include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
+#include "support/loopback_addresses.h"
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
 #include "ui/peso_page.h"
@@ -80,5 +81,4 @@ class TestPesoSim : public QObject {
 };
 
 QTEST_MAIN(TestPesoSim)
-#include "support/loopback_addresses.h"
 #include "tst_peso_sim.moc"

@@ -10,11 +10,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
+#include "support/loopback_addresses.h"
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
 #include "ui/snapshot_menu.h"
@@ -72,11 +74,21 @@ class TestSnapshotSim : public QObject {
              qPrintable(menu.result()));
     QVERIFY2(menu.result().endsWith(QStringLiteral("Done.")), qPrintable(menu.result()));
 
-    // Cancelled at once: the first part is written, no other.
+    // Cancelled as soon as the first part is being written: it is written, no
+    // other. A zero timer looks at the dialog between any two events, so the
+    // click comes long before the first part's many exchanges are done.
     menu.restore(snap);
     QVERIFY(menu.progressDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(menu.progressDialog()->labelText().startsWith("Writing"), 20000);
-    QTest::mouseClick(menu.progressDialog()->findChild<QPushButton*>(), Qt::LeftButton);
+    bool clicked = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      QProgressDialog* dialog = menu.progressDialog();
+      if (clicked || !dialog || !dialog->labelText().startsWith("Writing")) return;
+      clicked = true;
+      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    watch.start(0);
+    QTRY_VERIFY_WITH_TIMEOUT(clicked, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!menu.running(), 20000);
     QTRY_COMPARE(errors_.size(), 2);  // shown once the reply is handled
     QCOMPARE(errors_.back(), menu.result());
@@ -89,5 +101,4 @@ class TestSnapshotSim : public QObject {
 };
 
 QTEST_MAIN(TestSnapshotSim)
-#include "support/loopback_addresses.h"
 #include "tst_snapshot_sim.moc"

@@ -26,6 +26,7 @@
 #include "base/data_dir.h"
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
+#include "support/loopback_addresses.h"
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
 #include "ui/qx7_page.h"
@@ -331,5 +332,4 @@ class TestWindowSim : public QObject {
 };
 
 QTEST_MAIN(TestWindowSim)
-#include "support/loopback_addresses.h"
 #include "tst_window_sim.moc"
