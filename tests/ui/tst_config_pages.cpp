@@ -604,7 +604,7 @@ class TestConfigPages : public QObject, public WindowFixture {
       QVERIFY2(question.text.contains(part), qPrintable(question.text + " lacks " + part));
     QList<int> codes;
     for (size_t i = 0; i < device().channel.queue().size(); ++i)
-      codes << device().channel.queue().at(i);
+      codes << codeNumber(device().channel.queue().at(i));
     QCOMPARE(codes, goAhead ? queued : QList<int>{});
 
     if (button == QLatin1String("SaveAllDef") || button == QLatin1String("SaveAllPar")) {
@@ -657,7 +657,7 @@ class TestConfigPages : public QObject, public WindowFixture {
       openWindow();
       login("Velmor");
       readAll("127.0.0.153");
-      for (const BlockLayout& b : blockLayouts()) ask(b.readCode, Bytes(b.bytes(), 0));
+      for (const BlockLayout& b : blockLayouts()) ask(codeNumber(b.readCode), Bytes(b.bytes(), 0));
       w_->repaintNow();
       requests.clear();
     };
@@ -768,7 +768,7 @@ class TestConfigPages : public QObject, public WindowFixture {
       const BlockLayout& b = blockLayout(id);
       for (size_t v = 0; v < b.values; ++v) {
         Bytes le;
-        putLe32(le, uint32_t(b.readCode * 1000 + v));
+        putLe32(le, uint32_t(codeNumber(b.readCode) * 1000 + v));
         image.append(reinterpret_cast<const char*>(le.data()), 4);
       }
     }
@@ -805,7 +805,7 @@ class TestConfigPages : public QObject, public WindowFixture {
       // A short reply leaves zeros in its block: still missing. The message
       // follows the reads as they arrive.
       const BlockLayout& sys = blockLayout(BlockId::Sys);
-      ask(sys.readCode, Bytes(sys.bytes() - 4, 1));
+      ask(codeNumber(sys.readCode), Bytes(sys.bytes() - 4, 1));
       refused({"GetComm", "GetZero", "GetProd", "GetHBM", "GetSys", "GetSorter"});
       qsizetype at = 0;
       QStringList missing = {"GetComm", "GetZero", "GetProd", "GetHBM", "GetSys", "GetSorter"};
@@ -813,7 +813,7 @@ class TestConfigPages : public QObject, public WindowFixture {
         const BlockLayout& b = blockLayout(id);
         const QByteArray bytes = image.mid(at, qsizetype(b.bytes()));
         at += bytes.size();
-        ask(b.readCode, Bytes(bytes.begin(), bytes.end()));
+        ask(codeNumber(b.readCode), Bytes(bytes.begin(), bytes.end()));
         w_->repaintNow();
         missing.removeOne(QLatin1String(b.getButton));
         if (!missing.isEmpty()) refused(missing);
@@ -839,7 +839,8 @@ class TestConfigPages : public QObject, public WindowFixture {
     openWindow();
     login("Velmor");
     readAll("127.0.0.155");
-    ask(blockLayout(BlockId::Sys).readCode, Bytes(blockLayout(BlockId::Sys).bytes(), 0));
+    ask(codeNumber(blockLayout(BlockId::Sys).readCode),
+        Bytes(blockLayout(BlockId::Sys).bytes(), 0));
     w_->repaintNow();
     auto* tables = find<ValueGrid>("GridParTabs");
     auto* sys = find<ValueGrid>("SysPar");
@@ -866,7 +867,7 @@ class TestConfigPages : public QObject, public WindowFixture {
     setFileChooser([&](QWidget*, const FileDialogRequest&) { return choice; });
     // A backup needs every block read first; the device holds zeros.
     connectMain("127.0.0.152");
-    for (const BlockLayout& b : blockLayouts()) ask(b.readCode, Bytes(b.bytes(), 0));
+    for (const BlockLayout& b : blockLayouts()) ask(codeNumber(b.readCode), Bytes(b.bytes(), 0));
     w_->repaintNow();
     auto* comm = find<ValueGrid>("CommPar");
     commit(typeInto(comm, 0, QStringLiteral("123")));
