@@ -26,18 +26,18 @@ const QString kHost = loopback::kLinkBench.host(0);
 double coreRun() {
   int replies = 0;
   return coreChain(
-      kHost, [](Device& d) { d.channel.queueCmd(51); },
-      [&](Device& d, int code) {
-        if (code != 51) return false;
+      kHost, [](Device& d) { d.channel.queueCmd(Cmd::StatusPoll); },
+      [&](Device& d, Cmd code) {
+        if (code != Cmd::StatusPoll) return false;
         if (++replies == kExchanges) return true;
-        d.channel.queueCmd(51);
+        d.channel.queueCmd(Cmd::StatusPoll);
         return false;
       });
 }
 
 std::vector<Exchange> statusExchanges() {
   TxFrame tx;
-  tx.begin(51);
+  tx.begin(Cmd::StatusPoll);
   return std::vector<Exchange>(kExchanges, mainExchange(tx.finish(), 56));
 }
 

@@ -58,8 +58,8 @@ CoreRun coreRun(const std::string& path) {
         });
         d.eventLog.GetLogClick();
       },
-      [&](Device& d, int code) {
-        if (code != 21 || d.eventLog.controls.downloading) return false;
+      [&](Device& d, Cmd code) {
+        if (code != Cmd::ReadEventLogBlock || d.eventLog.controls.downloading) return false;
         run.events = d.eventLog.lastCount().used;
         const auto t0 = std::chrono::steady_clock::now();
         if (d.eventLog.writeFile()) writeAlone = seconds(t0);
@@ -74,10 +74,10 @@ CoreRun coreRun(const std::string& path) {
 std::vector<Exchange> blockExchanges() {
   std::vector<Exchange> out;
   TxFrame tx;
-  tx.begin(69);
+  tx.begin(Cmd::StartEventLog);
   out.push_back(mainExchange(tx.finish(), 8));
   for (uint32_t b = 0; b < kLogBlocks; ++b) {
-    tx.begin(21);
+    tx.begin(Cmd::ReadEventLogBlock);
     tx.put32(kSimLogBase + b * static_cast<uint32_t>(kLogBlockBytes));
     out.push_back(mainExchange(tx.finish(), kLogBlockBytes));
   }

@@ -36,9 +36,9 @@ double coreRun(Shape& shape) {
   size_t replies = 0;
   const double seconds = coreChain(
       kHost, [](Device& d) { d.parTables.GetAllParClick(); },
-      [&](Device& d, int code) {
+      [&](Device& d, Cmd code) {
         ++replies;
-        if (code != 64 || d.parTables.busy()) return false;
+        if (code != Cmd::ReadParamDescriptor || d.parTables.busy()) return false;
         const ParTableStore& s = d.parTables.store();
         shape = {s.tableCount(), 0, s.accessCodeWidth(), s.nameWidth(), s.helpWidth()};
         for (size_t t = 0; t < s.tableCount(); ++t) shape.params += s.table(t).paramCount;
@@ -50,15 +50,15 @@ double coreRun(Shape& shape) {
 std::vector<Exchange> readExchanges(const Shape& shape) {
   std::vector<Exchange> out;
   TxFrame tx;
-  auto add = [&](int code, std::initializer_list<uint8_t> params, size_t payload) {
+  auto add = [&](Cmd code, std::initializer_list<uint8_t> params, size_t payload) {
     tx.begin(code);
     for (uint8_t b : params) tx.put8(b);
     out.push_back(mainExchange(tx.finish(), payload));
   };
-  add(62, {}, 4 + 3 * shape.codeWidth + 32 * shape.tables);
+  add(Cmd::ReadParTableList, {}, 4 + 3 * shape.codeWidth + 32 * shape.tables);
   for (size_t t = 0; t < kTables; ++t)
     for (size_t r = 0; r < kParams; ++r)
-      add(64, {static_cast<uint8_t>(t), static_cast<uint8_t>(r)},
+      add(Cmd::ReadParamDescriptor, {static_cast<uint8_t>(t), static_cast<uint8_t>(r)},
           shape.nameWidth + shape.helpWidth + 19);
   return out;
 }

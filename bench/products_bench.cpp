@@ -34,9 +34,9 @@ double coreRun(Shape& shape, size_t& exchanges) {
   exchanges = 0;
   const double seconds = coreChain(
       kHost, [](Device& d) { d.products.GetHDProdClick(); },
-      [&](Device& d, int code) {
+      [&](Device& d, Cmd code) {
         ++exchanges;
-        if (code != 50 || d.products.busy()) return false;
+        if (code != Cmd::ReadProduct || d.products.busy()) return false;
         const ProdStore& s = d.products.store();
         const ParTableStore& t = d.parTables.store();
         shape = {s.structure().fieldCount(),
@@ -53,17 +53,19 @@ double coreRun(Shape& shape, size_t& exchanges) {
 std::vector<Exchange> downloadExchanges(const Shape& shape) {
   std::vector<Exchange> out;
   TxFrame tx;
-  auto add = [&](int code, std::initializer_list<uint8_t> params, size_t payload) {
+  auto add = [&](Cmd code, std::initializer_list<uint8_t> params, size_t payload) {
     tx.begin(code);
     for (uint8_t b : params) tx.put8(b);
     out.push_back(mainExchange(tx.finish(), payload));
   };
-  add(61, {}, 35 + shape.textFields);
+  add(Cmd::ReadProductStructure, {}, 35 + shape.textFields);
   for (size_t f = 0; f < shape.fields; ++f)
-    add(60, {0, static_cast<uint8_t>(f)}, shape.nameWidth + shape.helpWidth + 15);
-  add(50, {0xF4, 0x01}, 4);
+    add(Cmd::ReadProductField, {0, static_cast<uint8_t>(f)},
+        shape.nameWidth + shape.helpWidth + 15);
+  add(Cmd::ReadProduct, {0xF4, 0x01}, 4);
   for (size_t n = 0; n < shape.count; ++n)
-    add(50, {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)}, shape.recordBytes);
+    add(Cmd::ReadProduct, {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)},
+        shape.recordBytes);
   return out;
 }
 

@@ -116,7 +116,7 @@ int main(int argc, char* argv[]) {
   auto feedCore = [&](uint32_t n) {
     const Bytes payload = lineBlock(fed, n);
     PayloadReader reader(payload);
-    trace.handleReply(14, reader);
+    trace.handleReply(Cmd::WeightTrace, reader);
     fed += n;
   };
   auto fillTo = [&](uint64_t samples) {

@@ -9,7 +9,7 @@
 namespace vantor::bench {
 
 double coreChain(const QString& host, const std::function<void(Device&)>& start,
-                 const std::function<bool(Device&, int code)>& done) {
+                 const std::function<bool(Device&, Cmd code)>& done) {
   QtSeams seams;
   Device device(seams);
   QEventLoop loop;
@@ -17,7 +17,7 @@ double coreChain(const QString& host, const std::function<void(Device&)>& start,
   bool started = false;
   double seconds = -1;
   device.connection.hooks.mainFailed.connect([&](const std::string&) { loop.exit(1); });
-  device.channel.onReply.connect([&](int code, ByteView) {
+  device.channel.onReply.connect([&](Cmd code, ByteView) {
     if (!started) {
       if (device.channel.queue().size() != 0) return;
       started = true;

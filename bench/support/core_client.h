@@ -12,6 +12,6 @@ namespace vantor::bench {
 // calls start(device) once and runs until done(device, code) returns true.
 // Returns the seconds from start to done, or a negative value on failure.
 double coreChain(const QString& host, const std::function<void(Device&)>& start,
-                 const std::function<bool(Device&, int code)>& done);
+                 const std::function<bool(Device&, Cmd code)>& done);
 
 }  // namespace vantor::bench

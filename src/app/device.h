@@ -2,6 +2,7 @@
 // The composition root: owns every feature of the tool and wires them to the
 // main port's commands and to the connection's events. The window and the
 // command-line tool each own one Device.
+#include <array>
 #include <memory>
 
 #include "access/access_control.h"
@@ -33,6 +34,26 @@
 #include "peripherals/remote_terminal.h"
 
 namespace vantor {
+
+// The repaint areas of the features, each declared beside its feature: a new
+// page adds its own here, and no two areas may share a bit.
+inline constexpr std::array kFeatureAreas = {
+    kParTablesArea,  kConfigBlocksArea, kProductsArea, kUserLoginsArea,
+    kTerminalArea,   kClockSerialArea,  kQx3PanelArea, kPrinterArea,
+    kIntegratorArea, kAuxSocketArea,    kEventLogArea, kMemoryAccessArea,
+};
+
+constexpr bool areasDistinct() {
+  uint32_t seen = Area::StatusBar.bit() | Area::ErrorBar.bit() | Area::Memo1.bit() |
+                  Area::Indicators.bit() | Area::Readouts.bit() | Area::LinkControls.bit() |
+                  Area::LiveStatus.bit() | Area::Access.bit();
+  for (Area a : kFeatureAreas) {
+    if (seen & a.bit()) return false;
+    seen |= a.bit();
+  }
+  return true;
+}
+static_assert(areasDistinct(), "two repaint areas share a bit");
 
 class Device {
  public:

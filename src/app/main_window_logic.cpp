@@ -38,8 +38,8 @@ bool MainWindowLogic::FormDestroy() {
 }
 
 void MainWindowLogic::ErrorBarClick() {
-  device_.shell.setError(1, "");
-  device_.shell.setError(3, "");
+  device_.shell.setError(ErrorPanel::MainErrors, "");
+  device_.shell.setError(ErrorPanel::IntegratorError, "");
 }
 
 void MainWindowLogic::useHost(const std::string& host) {

@@ -20,9 +20,9 @@ void BarcodesCommand::connected(CtlSession& session) {
   session.device().memoryAccess.GetBarCodeClick();
 }
 
-void BarcodesCommand::replied(CtlSession& session, int code, ByteView frame) {
-  if (code != 33) return;
-  const ByteView payload = frame.subspan(9, frame.size() - frame::kOverhead - 1);
+void BarcodesCommand::replied(CtlSession& session, Cmd code, ByteView frame) {
+  if (code != Cmd::ReadBarcodeBuffer) return;
+  const ByteView payload = frame::replyPayload(frame);
   for (const std::string& line : barcodeDumpLines(payload)) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   session.finish(kExitOk);

@@ -73,7 +73,7 @@ void BlocksCommand::showProgress(CtlSession& session) const {
                           answered_ + 1, kBlockCount, blockLayout(kBackupOrder[answered_]).block));
 }
 
-void BlocksCommand::replied(CtlSession& session, int code, ByteView) {
+void BlocksCommand::replied(CtlSession& session, Cmd code, ByteView) {
   const BlockLayout* layout = backup_ ? blockByReadCode(code) : blockByWriteCode(code);
   if (!layout) return;
   ++answered_;

@@ -22,8 +22,8 @@ void ClockCommand::connected(CtlSession& session) {
     clock.GetTimeClick();
 }
 
-void ClockCommand::replied(CtlSession& session, int code, ByteView) {
-  if (code != (set_ ? 5 : 6)) return;
+void ClockCommand::replied(CtlSession& session, Cmd code, ByteView) {
+  if (code != (set_ ? Cmd::SetClock : Cmd::ReadClock)) return;
   if (!set_) {
     std::printf("%s\n", session.device().clockSerial.controls.dateStr.c_str());
     std::fflush(stdout);

@@ -66,25 +66,25 @@ void CtlSession::deadlinePassed() {
                 host_.c_str(), port_, timeoutSeconds_));
     return;
   }
-  const std::string& last = device_->shell.errorBar[1];
+  const std::string& last = device_->shell.error(ErrorPanel::MainErrors);
   fail(kExitNoReply, format("no reply for %g s%s%s", timeoutSeconds_,
                             last.empty() ? "" : "; last error: ", last.c_str()));
 }
 
 // The channel has already sent the request a second time where it does so (a
 // silence, a reply that failed its checks); a refusal is not asked again.
-void CtlSession::requestEnded(int code, RequestEnd end) {
+void CtlSession::requestEnded(Cmd code, RequestEnd end) {
   switch (end) {
     case RequestEnd::Refused:
-      fail(kExitRefused, format("device refused command %d", code));
+      fail(kExitRefused, format("device refused command %d", codeNumber(code)));
       break;
     case RequestEnd::NoReply:
-      fail(kExitNoReply,
-           format("no reply to command %d (sent twice, %d ms each)", code, replyTimeoutMs_));
+      fail(kExitNoReply, format("no reply to command %d (sent twice, %d ms each)", codeNumber(code),
+                                replyTimeoutMs_));
       break;
     case RequestEnd::BadReply: {
-      const std::string& last = device_->shell.errorBar[1];
-      fail(kExitNoReply, format("no good reply to command %d (sent twice%s%s)", code,
+      const std::string& last = device_->shell.error(ErrorPanel::MainErrors);
+      fail(kExitNoReply, format("no good reply to command %d (sent twice%s%s)", codeNumber(code),
                                 last.empty() ? "" : "; last error: ", last.c_str()));
       break;
     }
@@ -132,19 +132,20 @@ int CtlSession::run(CtlCommand& command) {
     deadline_.start();
     if (command_) command_->connected(*this);
   });
-  Subscription<int, ByteView> replied(d.channel.onReply, [this](int code, ByteView frame) {
+  Subscription<Cmd, ByteView> replied(d.channel.onReply, [this](Cmd code, ByteView frame) {
     deadline_.start();
     if (command_) command_->replied(*this, code, frame);
   });
-  Subscription<int, RequestEnd> ended(
-      d.channel.onRequestEnded, [this](int code, RequestEnd end) { requestEnded(code, end); });
+  Subscription<Cmd, RequestEnd> ended(
+      d.channel.onRequestEnded, [this](Cmd code, RequestEnd end) { requestEnded(code, end); });
   Subscription<Area> shown(d.shell.onChange, [this](Area area) { shellChanged(area); });
   // A reply shorter than its layout was read with zeros for what is missing:
   // nothing made of it may reach a file or the device, so the run ends here,
   // before the command is told of the reply.
-  Subscription<int, size_t, size_t> shortReplies(
-      d.channel.onShortReply, [this](int code, size_t have, size_t wanted) {
-        fail(kExitNoReply, format("short reply %d: %zu of %zu bytes", code, have, wanted));
+  Subscription<Cmd, size_t, size_t> shortReplies(
+      d.channel.onShortReply, [this](Cmd code, size_t have, size_t wanted) {
+        fail(kExitNoReply,
+             format("short reply %d: %zu of %zu bytes", codeNumber(code), have, wanted));
       });
   Subscription<const std::string&> alerts(d.shell.onAlert,
                                           [this](const std::string& text) { alerted(text); });

@@ -34,7 +34,7 @@ class CtlCommand {
   // Called once the main link is connected (the version and status requests are queued).
   virtual void connected(CtlSession& session) { (void)session; }
   // Called after the reply's handler ran.
-  virtual void replied(CtlSession& session, int code, ByteView frame) = 0;
+  virtual void replied(CtlSession& session, Cmd code, ByteView frame) = 0;
   // Called when a part of what the window would show changed (its progress texts, say).
   virtual void changed(CtlSession& session, Area area) {
     (void)session;
@@ -87,7 +87,7 @@ class CtlSession {
 
  private:
   void deadlinePassed();
-  void requestEnded(int code, RequestEnd end);
+  void requestEnded(Cmd code, RequestEnd end);
   void shellChanged(Area area);
   void endProgress(bool keep);
   void alerted(const std::string& text);

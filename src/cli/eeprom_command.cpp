@@ -89,8 +89,8 @@ void EepromCommand::connected(CtlSession& session) {
   m.VR_EEPClick();
 }
 
-void EepromCommand::replied(CtlSession& session, int code, ByteView) {
-  if (code != (data_.empty() ? 17 : 18)) return;
+void EepromCommand::replied(CtlSession& session, Cmd code, ByteView) {
+  if (code != (data_.empty() ? Cmd::ReadEeprom : Cmd::WriteEeprom)) return;
   const Bytes& got = session.device().memoryAccess.lastEepRead();
   const uint8_t status = got.empty() ? 0 : got[0];
   std::printf("status %u\n", status);

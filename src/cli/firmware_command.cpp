@@ -135,8 +135,8 @@ class FirmwareCommand::Run {
     session_.progress("reset, waiting for the application");
     alive();
     Device& d = session_.device();
-    replies_ = d.channel.onReply.connect([this](int code, ByteView) {
-      if (code != 70 || session_.done()) return;
+    replies_ = d.channel.onReply.connect([this](Cmd code, ByteView) {
+      if (code != Cmd::ReadVersion || session_.done()) return;
       std::printf("Firmware written; the device runs \"%s\"\n",
                   session_.device().liveStatus.version().c_str());
       std::fflush(stdout);
@@ -156,14 +156,14 @@ class FirmwareCommand::Run {
                              session_.host().c_str(), kMainPort, s));
         break;
       case Phase::Version:
-        session_.fail(
-            kExitConnection,
-            format("no answer from %s:%u within %g s (last error: %s)", session_.host().c_str(),
-                   kBootLoaderPort, s,
-                   fw_.view().errorBar[1].empty() ? "none" : fw_.view().errorBar[1].c_str()));
+        session_.fail(kExitConnection, format("no answer from %s:%u within %g s (last error: %s)",
+                                              session_.host().c_str(), kBootLoaderPort, s,
+                                              fw_.view().bar(FirmwarePanel::Error).empty()
+                                                  ? "none"
+                                                  : fw_.view().bar(FirmwarePanel::Error).c_str()));
         break;
       default: {
-        const bool up = fw_.view().errorBar[0] == "Conect Boot";
+        const bool up = fw_.view().bar(FirmwarePanel::Link) == "Conect Boot";
         session_.fail(kExitConnection,
                       up ? format("no usable reply from the boot loader at %s:%u within %g s",
                                   session_.host().c_str(), kBootLoaderPort, s)
@@ -179,7 +179,7 @@ class FirmwareCommand::Run {
   FirmwareUpload fw_;
   Signal<FirmwareEvent>::Id events_ = 0;
   Signal<>::Id changes_ = 0;
-  Signal<int, ByteView>::Id replies_ = 0;
+  Signal<Cmd, ByteView>::Id replies_ = 0;
   QTimer deadline_;
   Phase phase_ = Phase::Version;
   int restarts_ = 0;

@@ -30,7 +30,7 @@ class FirmwareCommand final : public CtlCommand {
 
   void prepare(CtlSession& session) override;
   bool start(CtlSession& session) override;
-  void replied(CtlSession&, int, ByteView) override {}
+  void replied(CtlSession&, Cmd, ByteView) override {}
 
  private:
   class Run;

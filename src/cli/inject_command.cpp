@@ -59,9 +59,10 @@ void InjectCommand::connected(CtlSession& session) {
   }
 }
 
-void InjectCommand::replied(CtlSession& session, int code, ByteView frame) {
+void InjectCommand::replied(CtlSession& session, Cmd code, ByteView frame) {
   (void)frame;
-  if (code == (barcode_ ? 30 : 19)) session.finish(kExitOk);
+  if (code == (barcode_ ? Cmd::SendSimulatedBarcode : Cmd::SetSimulatedWeight))
+    session.finish(kExitOk);
 }
 
 }  // namespace vantor

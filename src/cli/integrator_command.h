@@ -29,7 +29,7 @@ class IntegratorCommand final : public CtlCommand {
 
   void prepare(CtlSession& session) override;
   void connected(CtlSession& session) override;
-  void replied(CtlSession&, int, ByteView) override {}
+  void replied(CtlSession&, Cmd, ByteView) override {}
 
  private:
   int answer_ = 1;

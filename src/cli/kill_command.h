@@ -19,7 +19,7 @@ class KillCommand final : public CtlCommand {
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
   bool start(CtlSession& session) override;
-  void replied(CtlSession&, int, ByteView) override {}
+  void replied(CtlSession&, Cmd, ByteView) override {}
 
  private:
   int selPort_;

@@ -55,13 +55,13 @@ void LabelCommand::connected(CtlSession& session) {
 }
 
 void LabelCommand::changed(CtlSession& session, Area area) {
-  if (action_ == Action::Upload && area == Area::Printer)
+  if (action_ == Action::Upload && area == kPrinterArea)
     session.progress(session.device().labelPrinter.controls.progress);
 }
 
-void LabelCommand::replied(CtlSession& session, int code, ByteView) {
+void LabelCommand::replied(CtlSession& session, Cmd code, ByteView) {
   const LabelPrinterControls& c = session.device().labelPrinter.controls;
-  if (action_ == Action::Upload && code == 41) {
+  if (action_ == Action::Upload && code == Cmd::FinishLabel) {
     if (c.msgPrt == PrtState::Sent) {
       std::printf("Sent\n");
       session.finish(kExitOk);
@@ -71,7 +71,7 @@ void LabelCommand::replied(CtlSession& session, int code, ByteView) {
                    "the device did not take the label (Error): its checksum did "
                    "not match what arrived, or the position was refused");
     }
-  } else if (action_ == Action::Validity && code == 42) {
+  } else if (action_ == Action::Validity && code == Cmd::ReadLabelValidity) {
     for (size_t r = 0; r < kValidityRows; ++r) {
       for (size_t col = 0; col < kValidityColumns; ++col)
         std::printf("%s%u", col ? "\t" : "", c.validity[kValidityColumns * r + col]);

@@ -39,10 +39,10 @@ void LogCommand::connected(CtlSession& session) {
 
 void LogCommand::changed(CtlSession& session, Area area) {
   const EventLog& log = session.device().eventLog;
-  if (area == Area::Diagnosis && log.controls.downloading)
+  if (area == kEventLogArea && log.controls.downloading)
     session.progress(format("block %u of %u", log.blocksReceived() + 1, kLogBlocks));
 }
 
-void LogCommand::replied(CtlSession&, int, ByteView) {}
+void LogCommand::replied(CtlSession&, Cmd, ByteView) {}
 
 }  // namespace vantor

@@ -58,12 +58,15 @@ void ParamsCommand::prepare(CtlSession& session) {
     session.fail(kExitFile, path_ + ": the file is empty; nothing written");
 }
 
-void ParamsCommand::replied(CtlSession& session, int code, ByteView) {
+void ParamsCommand::replied(CtlSession& session, Cmd code, ByteView) {
   Device& d = session.device();
   ParTables& tables = d.parTables;
   // A device whose version does not name the model is asked for its tables all the same.
-  if (code == 70 && !d.channel.queue().contains(62)) tables.GetAllParClick();
-  if (code != 62 && code != 63 && code != 64) return;
+  if (code == Cmd::ReadVersion && !d.channel.queue().contains(Cmd::ReadParTableList))
+    tables.GetAllParClick();
+  if (code != Cmd::ReadParTableList && code != Cmd::WriteParTable &&
+      code != Cmd::ReadParamDescriptor)
+    return;
   if (!tables.tablesLoaded() || tables.busy()) return;
   if (phase_ == Phase::Reading) {
     tablesRead(session);
@@ -74,7 +77,7 @@ void ParamsCommand::replied(CtlSession& session, int code, ByteView) {
 }
 
 void ParamsCommand::changed(CtlSession& session, Area area) {
-  if (area == Area::ParTables) session.progress(session.device().parTables.controls.progress);
+  if (area == kParTablesArea) session.progress(session.device().parTables.controls.progress);
 }
 
 void ParamsCommand::tablesRead(CtlSession& session) {

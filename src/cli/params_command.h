@@ -31,7 +31,7 @@ class ParamsCommand final : public CtlCommand {
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
   void prepare(CtlSession& session) override;
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
   void changed(CtlSession& session, Area area) override;
 
  private:

@@ -11,7 +11,10 @@
 namespace vantor {
 
 namespace {
-bool productCode(int code) { return code == 61 || code == 60 || code == 50 || code == 31; }
+bool productCode(Cmd code) {
+  return code == Cmd::ReadProductStructure || code == Cmd::ReadProductField ||
+         code == Cmd::ReadProduct || code == Cmd::WriteProduct;
+}
 
 // The first field in which two products differ, described; empty when none.
 std::string difference(const ProdStore& store, size_t n, const ProdRecord& wrote) {
@@ -77,7 +80,7 @@ void ProductsCommand::prepare(CtlSession& session) {
 
 void ProductsCommand::connected(CtlSession& session) { session.device().products.GetHDProdClick(); }
 
-void ProductsCommand::replied(CtlSession& session, int code, ByteView) {
+void ProductsCommand::replied(CtlSession& session, Cmd code, ByteView) {
   const Products& products = session.device().products;
   if (!productCode(code) || !products.productsLoaded() || products.busy()) return;
   switch (phase_) {
@@ -98,7 +101,7 @@ void ProductsCommand::replied(CtlSession& session, int code, ByteView) {
 }
 
 void ProductsCommand::changed(CtlSession& session, Area area) {
-  if (area != Area::Products) return;
+  if (area != kProductsArea) return;
   const ProductsControls& c = session.device().products.controls;
   session.progress(c.progress);
   // A write that cannot be built ends the sweep without a reply.

@@ -38,7 +38,7 @@ class ProductsCommand final : public CtlCommand {
 
   void prepare(CtlSession& session) override;
   void connected(CtlSession& session) override;
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
   void changed(CtlSession& session, Area area) override;
 
  private:

@@ -67,8 +67,8 @@ void Qx3Command::connected(CtlSession& session) {
   }
 }
 
-void Qx3Command::replied(CtlSession& session, int code, ByteView) {
-  if (code != 1) return;
+void Qx3Command::replied(CtlSession& session, Cmd code, ByteView) {
+  if (code != Cmd::ReadSerialRx) return;
   std::printf("%s\n", session.device().qx3Panel.controls.qx3Par.c_str());
   std::fflush(stdout);
   session.finish(kExitOk);

@@ -54,13 +54,13 @@ void RamCommand::connected(CtlSession& session) {
   }
 }
 
-void RamCommand::replied(CtlSession& session, int code, ByteView) {
+void RamCommand::replied(CtlSession& session, Cmd code, ByteView) {
   const MemoryAccess& m = session.device().memoryAccess;
-  if (code == 12 && !value_) {
+  if (code == Cmd::ReadRamWord && !value_) {
     std::printf("%s %s\n", m.controls.dataRAM.c_str(), m.controls.dataX.c_str());
     std::fflush(stdout);
     session.finish(kExitOk);
-  } else if (code == 10 && value_) {
+  } else if (code == Cmd::WriteRamWord && value_) {
     session.finish(kExitOk);
   }
 }

@@ -22,7 +22,7 @@ class RamCommand final : public CtlCommand {
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
   void connected(CtlSession& session) override;
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
 
  private:
   uint32_t address_;

@@ -50,14 +50,14 @@ void RawCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
     Bytes params;
     for (const std::string& word : *hex)
       params.push_back(static_cast<uint8_t>(std::strtol(word.c_str(), nullptr, 16)));
-    chosen = std::make_unique<RawCommand>(static_cast<int>(std::strtol(code->c_str(), nullptr, 10)),
+    chosen = std::make_unique<RawCommand>(static_cast<Cmd>(std::strtol(code->c_str(), nullptr, 10)),
                                           std::move(params));
   });
 }
 
 void RawCommand::connected(CtlSession& session) {
   CommandChannel& channel = session.device().channel;
-  channel.requestOverride = [this](int code, RequestWriter& out) {
+  channel.requestOverride = [this](Cmd code, RequestWriter& out) {
     if (sent_ || code != code_) return false;
     out.putBytes(params_);
     sent_ = true;
@@ -66,7 +66,7 @@ void RawCommand::connected(CtlSession& session) {
   channel.queueCmd(code_);
 }
 
-void RawCommand::replied(CtlSession& session, int code, ByteView frame) {
+void RawCommand::replied(CtlSession& session, Cmd code, ByteView frame) {
   if (!sent_ || code != code_) return;
   std::printf("%s\n", hexSpaced(frame).c_str());
   std::fflush(stdout);

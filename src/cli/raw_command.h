@@ -13,16 +13,16 @@ namespace vantor {
 // command queue; prints the reply frame in hex.
 class RawCommand final : public CtlCommand {
  public:
-  RawCommand(int code, Bytes params) : code_(code), params_(std::move(params)) {}
+  RawCommand(Cmd code, Bytes params) : code_(code), params_(std::move(params)) {}
 
   // Adds `raw` to the command line; when it is given, `chosen` becomes this command.
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
   void connected(CtlSession& session) override;
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
 
  private:
-  int code_ = 0;
+  Cmd code_ = Cmd::ReplyCodeOnly;
   Bytes params_;
   bool sent_ = false;
 };

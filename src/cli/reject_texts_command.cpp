@@ -29,9 +29,9 @@ void RejectTextsCommand::connected(CtlSession& session) {
   session.device().labelPrinter.GetErLbClick();
 }
 
-void RejectTextsCommand::replied(CtlSession& session, int code, ByteView) {
+void RejectTextsCommand::replied(CtlSession& session, Cmd code, ByteView) {
   LabelPrinter& printer = session.device().labelPrinter;
-  if (code == 43) {
+  if (code == Cmd::ReadLabelErrorTexts) {
     if (set_) {
       for (size_t i = 0; i < kRejectSlots; ++i) printer.controls.erLbTexts[i + 1] = texts_[i];
       printer.SetErLbClick();
@@ -41,7 +41,7 @@ void RejectTextsCommand::replied(CtlSession& session, int code, ByteView) {
       std::printf("%s\t%s\n", printer.controls.erLbValues[i].c_str(),
                   printer.controls.erLbTexts[i].c_str());
     session.finish(kExitOk);
-  } else if (code == 44 && set_) {
+  } else if (code == Cmd::WriteLabelErrorTexts && set_) {
     session.finish(kExitOk);
   }
 }

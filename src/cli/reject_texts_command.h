@@ -26,7 +26,7 @@ class RejectTextsCommand final : public CtlCommand {
 
   void prepare(CtlSession& session) override;
   void connected(CtlSession& session) override;
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
 
  private:
   bool set_ = false;

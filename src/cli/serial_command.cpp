@@ -59,8 +59,8 @@ void SerialCommand::connected(CtlSession& session) {
   }
 }
 
-void SerialCommand::replied(CtlSession& session, int code, ByteView) {
-  if (code != (send_ ? 2 : 1)) return;
+void SerialCommand::replied(CtlSession& session, Cmd code, ByteView) {
+  if (code != (send_ ? Cmd::SendSerialString : Cmd::ReadSerialRx)) return;
   if (!send_) {
     for (const std::string& line : session.device().clockSerial.controls.memo3)
       std::printf("%s\n", line.c_str());

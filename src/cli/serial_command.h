@@ -23,7 +23,7 @@ class SerialCommand final : public CtlCommand {
 
   void prepare(CtlSession& session) override;
   void connected(CtlSession& session) override;
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
 
  private:
   bool send_;

@@ -117,9 +117,9 @@ void SnapshotCommand::printDifferences(const std::vector<CellDifference>& differ
              {"differences", std::move(list)}});
 }
 
-void SnapshotCommand::replied(CtlSession& session, int code, ByteView) {
+void SnapshotCommand::replied(CtlSession& session, Cmd code, ByteView) {
   if (!job_) return;
-  if (code == 70)
+  if (code == Cmd::ReadVersion)
     job_->start();
   else
     job_->replied(code);

@@ -40,7 +40,7 @@ class SnapshotCommand final : public CtlCommand {
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
   void prepare(CtlSession& session) override;
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
 
  private:
   void compareSnapshots(CtlSession& session);

@@ -18,9 +18,9 @@ void StatusCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
   status->callback([&chosen, json] { chosen = std::make_unique<StatusCommand>(*json); });
 }
 
-void StatusCommand::replied(CtlSession& session, int code, ByteView) {
-  if (code == 70) haveVersion_ = true;
-  if (code != 51 || !haveVersion_) return;
+void StatusCommand::replied(CtlSession& session, Cmd code, ByteView) {
+  if (code == Cmd::ReadVersion) haveVersion_ = true;
+  if (code != Cmd::StatusPoll || !haveVersion_) return;
   const LiveStatus& live = session.device().liveStatus;
   const LiveStatusFields& f = live.fields();
   const std::vector<std::pair<const char*, std::string>> lines = {

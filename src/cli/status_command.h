@@ -19,7 +19,7 @@ class StatusCommand final : public CtlCommand {
   // Adds `status` to the command line; when it is given, `chosen` becomes this command.
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
 
  private:
   bool json_ = false;

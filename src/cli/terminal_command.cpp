@@ -70,17 +70,17 @@ void TerminalCommand::pressNext(CtlSession& session) {
   session.device().terminal.keyClick(*keys_[next_++]);
 }
 
-void TerminalCommand::replied(CtlSession& session, int code, ByteView) {
+void TerminalCommand::replied(CtlSession& session, Cmd code, ByteView) {
   const bool last = next_ >= keys_.size();
   if (pad_ == Keypad::Qx5) {
-    if (code != 4) return;
+    if (code != Cmd::PressTerminalKey) return;
     if (last)
       session.finish(kExitOk);
     else
       pressNext(session);
     return;
   }
-  if (code != 3) return;
+  if (code != Cmd::ReadTerminalDisplay) return;
   if (last)
     printScreen(session);
   else

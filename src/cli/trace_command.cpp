@@ -39,9 +39,9 @@ void TraceCommand::connected(CtlSession& session) {
   session.progress("Reading the weighing settings");
 }
 
-void TraceCommand::replied(CtlSession& session, int code, ByteView) {
-  if (code == 51) haveStatus_ = true;
-  if (code == 52 && haveStatus_ && !started_) startRecording(session);
+void TraceCommand::replied(CtlSession& session, Cmd code, ByteView) {
+  if (code == Cmd::StatusPoll) haveStatus_ = true;
+  if (code == Cmd::ReadSystemBlock && haveStatus_ && !started_) startRecording(session);
   if (started_ && !session.device().weightTrace.recording()) {
     // The recording stopped on its own: the disk refused a write.
     session.fail(kExitFile, session.device().weightTrace.controls.message);

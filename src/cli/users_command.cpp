@@ -46,21 +46,21 @@ void UsersCommand::connected(CtlSession& session) {
   session.device().userLogins.readAccounts();
 }
 
-void UsersCommand::replied(CtlSession& session, int code, ByteView) {
+void UsersCommand::replied(CtlSession& session, Cmd code, ByteView) {
   UserLogins& logins = session.device().userLogins;
-  if (code == UserLogins::kReadCode && !o_.set) {
+  if (code == Cmd::ReadUserLogins && !o_.set) {
     show(logins.accounts());
     session.finish(kExitOk);
-  } else if (code == UserLogins::kReadCode && step_ == Step::Read) {
+  } else if (code == Cmd::ReadUserLogins && step_ == Step::Read) {
     step_ = Step::Write;
     session.progress("Writing the user accounts");
     logins.setAccounts(wanted_);
     logins.writeAccounts();
-  } else if (code == UserLogins::kWriteCode && step_ == Step::Write) {
+  } else if (code == Cmd::WriteUserLogins && step_ == Step::Write) {
     step_ = Step::ReadBack;
     session.progress("Reading the user accounts back");
     logins.readAccounts();
-  } else if (code == UserLogins::kReadCode && step_ == Step::ReadBack) {
+  } else if (code == Cmd::ReadUserLogins && step_ == Step::ReadBack) {
     const UserAccounts back = logins.accounts();
     std::string differences;
     for (size_t i = 0; i < kUserCount; ++i)

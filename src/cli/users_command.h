@@ -36,7 +36,7 @@ class UsersCommand final : public CtlCommand {
 
   void prepare(CtlSession& session) override;
   void connected(CtlSession& session) override;
-  void replied(CtlSession& session, int code, ByteView frame) override;
+  void replied(CtlSession& session, Cmd code, ByteView frame) override;
 
  private:
   void show(const UserAccounts& accounts) const;

@@ -7,15 +7,15 @@ namespace vantor {
 namespace {
 // The payload of a reply frame starts after its ACK byte and ends before the trailer.
 size_t payloadSize(ByteView frame) {
-  return frame.size() > frame::kOverhead ? frame.size() - frame::kOverhead - 1 : 0;
+  return frame.size() > frame::kOverhead ? frame::replyPayload(frame).size() : 0;
 }
 }  // namespace
 
 BlockBackupGuard::BlockBackupGuard(CommandChannel& channel)
     : replies_(channel.onReply,
-               [this](int code, ByteView frame) { replyArrived(code, payloadSize(frame)); }) {}
+               [this](Cmd code, ByteView frame) { replyArrived(code, payloadSize(frame)); }) {}
 
-void BlockBackupGuard::replyArrived(int code, size_t payloadBytes) {
+void BlockBackupGuard::replyArrived(Cmd code, size_t payloadBytes) {
   if (const BlockLayout* layout = blockByReadCode(code))
     filled_[index(layout->id)] = payloadBytes >= layout->bytes();
 }

@@ -27,7 +27,7 @@ class BlockBackupGuard {
   // A reply of the main port with this many payload bytes. The read reply of
   // a block fills it when it carries the whole block; a shorter one leaves
   // zeros in its place, so the block counts as not read again.
-  void replyArrived(int code, size_t payloadBytes);
+  void replyArrived(Cmd code, size_t payloadBytes);
   // A block backup was loaded: it filled all six blocks.
   void backupLoaded();
 
@@ -37,7 +37,7 @@ class BlockBackupGuard {
 
  private:
   std::array<bool, kBlockCount> filled_{};
-  Subscription<int, ByteView> replies_;
+  Subscription<Cmd, ByteView> replies_;
 };
 
 // Why a backup of the blocks must not be written while these are missing,

@@ -61,12 +61,18 @@ constexpr const char* kSorterRows[] = {"Aux2_3_ON",       "AcionamentoAux0", "Ac
 // In BlockId order. ZeroBlock has two values more than rows: they travel
 // along unchanged from the last read or file load.
 const BlockLayout kLayouts[] = {
-    {BlockId::Sys, "SysBlock", "SysPar", "GetSys", "SetSys", 52, 11, 30, kSysRows},
-    {BlockId::Ad104, "Ad104Block", "Ad104Par", "GetHBM", "SetHBM", 16, 15, 10, kAd104Rows},
-    {BlockId::Zero, "ZeroBlock", "ZeroPar", "GetZero", "SetZero", 36, 37, 8, kZeroRows},
-    {BlockId::Comm, "CommBlock", "CommPar", "GetComm", "SetComm", 22, 23, 12, kCommRows},
-    {BlockId::ProdPar, "ProdParBlock", "ProdPar", "GetProd", "SetProd", 24, 25, 18, kProdRows},
-    {BlockId::Sorter, "SorterBlock", "SorterPar", "GetSorter", "SetSorter", 45, 46, 7, kSorterRows},
+    {BlockId::Sys, "SysBlock", "SysPar", "GetSys", "SetSys", Cmd::ReadSystemBlock,
+     Cmd::WriteSystemBlock, 30, kSysRows},
+    {BlockId::Ad104, "Ad104Block", "Ad104Par", "GetHBM", "SetHBM", Cmd::ReadWeighingBlock,
+     Cmd::WriteWeighingBlock, 10, kAd104Rows},
+    {BlockId::Zero, "ZeroBlock", "ZeroPar", "GetZero", "SetZero", Cmd::ReadZeroBlock,
+     Cmd::WriteZeroBlock, 8, kZeroRows},
+    {BlockId::Comm, "CommBlock", "CommPar", "GetComm", "SetComm", Cmd::ReadCommBlock,
+     Cmd::WriteCommBlock, 12, kCommRows},
+    {BlockId::ProdPar, "ProdParBlock", "ProdPar", "GetProd", "SetProd", Cmd::ReadProductBlock,
+     Cmd::WriteProductBlock, 18, kProdRows},
+    {BlockId::Sorter, "SorterBlock", "SorterPar", "GetSorter", "SetSorter", Cmd::ReadSorterBlock,
+     Cmd::WriteSorterBlock, 7, kSorterRows},
 };
 static_assert(std::size(kLayouts) == kBlockCount);
 
@@ -76,13 +82,13 @@ std::span<const BlockLayout> blockLayouts() { return kLayouts; }
 
 const BlockLayout& blockLayout(BlockId id) { return kLayouts[index(id)]; }
 
-const BlockLayout* blockByReadCode(int code) {
+const BlockLayout* blockByReadCode(Cmd code) {
   for (const BlockLayout& s : kLayouts)
     if (s.readCode == code) return &s;
   return nullptr;
 }
 
-const BlockLayout* blockByWriteCode(int code) {
+const BlockLayout* blockByWriteCode(Cmd code) {
   for (const BlockLayout& s : kLayouts)
     if (s.writeCode == code) return &s;
   return nullptr;

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "link/command_code.h"
+
 namespace vantor {
 
 enum class BlockId : uint8_t { Sys, Ad104, Zero, Comm, ProdPar, Sorter };
@@ -20,8 +22,8 @@ struct BlockLayout {
   const char* grid;       // the grid control, "SysPar"
   const char* getButton;  // "GetSys"
   const char* setButton;  // "SetSys"
-  int readCode;
-  int writeCode;
+  Cmd readCode;
+  Cmd writeCode;
   size_t values;                          // values in the block
   std::span<const char* const> rowNames;  // the grid's rows, at most `values`
   size_t bytes() const { return values * 4; }
@@ -30,8 +32,8 @@ struct BlockLayout {
 // Indexed by BlockId.
 std::span<const BlockLayout> blockLayouts();
 const BlockLayout& blockLayout(BlockId id);
-const BlockLayout* blockByReadCode(int code);
-const BlockLayout* blockByWriteCode(int code);
+const BlockLayout* blockByReadCode(Cmd code);
+const BlockLayout* blockByWriteCode(Cmd code);
 
 // The order of the backup file; "SetAllPar" writes in it and a file load
 // refreshes the grids in it.

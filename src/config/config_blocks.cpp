@@ -30,7 +30,7 @@ void ConfigBlocks::showBlock(BlockId id) {
 }
 
 // A block read or write that ended without its reply is named with its button.
-void ConfigBlocks::requestEnded(int code, RequestEnd end) {
+void ConfigBlocks::requestEnded(Cmd code, RequestEnd end) {
   const BlockLayout* read = blockByReadCode(code);
   const BlockLayout* write = blockByWriteCode(code);
   if (!read && !write) return;
@@ -45,7 +45,7 @@ void ConfigBlocks::mainDisconnected() {
   changed();
 }
 
-void ConfigBlocks::handleReply(int code, PayloadReader& payload) {
+void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
   if (const BlockLayout* written = blockByWriteCode(code)) {
     controls.message = format("%s written: %zu values", written->setButton, written->values);
     changed();
@@ -63,7 +63,7 @@ void ConfigBlocks::handleReply(int code, PayloadReader& payload) {
 // The grid is read now, when the request is built. All cells must convert
 // before any goes into the block; otherwise the block is left as it was and
 // the command is dropped unsent with the bad cell named.
-void ConfigBlocks::buildRequest(int code, RequestWriter& out) {
+void ConfigBlocks::buildRequest(Cmd code, RequestWriter& out) {
   const BlockLayout* layout = blockByWriteCode(code);
   if (!layout) return;
   const size_t b = index(layout->id);

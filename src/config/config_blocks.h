@@ -6,7 +6,7 @@
 // BlockBackupFile, load them from it, and write all six.
 //
 // The page binds each grid (column 0 from blockLayout(id).rowNames, column 1
-// from controls.cells[id]) and repaints on Area::ConfigBlocks; a cell edit goes
+// from controls.cells[id]) and repaints on kConfigBlocksArea; a cell edit goes
 // into controls.cells when it ends.
 #include <array>
 #include <optional>
@@ -20,6 +20,8 @@
 #include "link/shell.h"
 
 namespace vantor {
+
+inline constexpr Area kConfigBlocksArea = Area::feature(1);
 
 struct ConfigBlocksControls {
   // Column 1 of each grid, indexed by BlockId, one cell per row shown.
@@ -61,14 +63,14 @@ class ConfigBlocks final : public CommandFeature {
   std::span<const uint32_t> values(BlockId id) const { return blocks_[index(id)]; }
   const BlockValues& blocks() const { return blocks_; }
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
-  void requestEnded(int code, RequestEnd end) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
   void mainDisconnected();
 
  private:
   void showBlock(BlockId id);
-  void changed() { shell_.changed(Area::ConfigBlocks); }
+  void changed() { shell_.changed(kConfigBlocksArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

@@ -13,7 +13,7 @@ ParTableFileGroup::ParTableFileGroup(Shell& shell, ParTables& tables,
 
 void ParTableFileGroup::note(std::string line) {
   controls.memo7.push_back(std::move(line));
-  shell_.changed(Area::ParTables);
+  shell_.changed(kParTablesArea);
 }
 
 bool ParTableFileGroup::SaveFileAllClick(const std::string& path) {
@@ -52,7 +52,7 @@ bool ParTableFileGroup::readDone(ParTableFileReader& reader, const std::string* 
   const bool accepted = !readError && reader.accepted();
   controls.saveAllParEnabled = accepted;
   if (accepted) tables_.showTable(tables_.controls.listTabsIndex);
-  shell_.changed(Area::ParTables);
+  shell_.changed(kParTablesArea);
   return accepted;
 }
 

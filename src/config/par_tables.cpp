@@ -13,24 +13,24 @@ ParTables::ParTables(Shell& shell, CommandChannel& channel, bool& tablesLoaded)
 
 // ---- requests and replies
 
-void ParTables::buildRequest(int code, RequestWriter& out) {
-  if (code == 64) {
+void ParTables::buildRequest(Cmd code, RequestWriter& out) {
+  if (code == Cmd::ReadParamDescriptor) {
     out.put8(readTable_);
     out.put8(readRow_);
-  } else if (code == 63) {
+  } else if (code == Cmd::WriteParTable) {
     store_.writeTableValues(writeTable_, out);
   }
 }
 
-void ParTables::handleReply(int code, PayloadReader& payload) {
+void ParTables::handleReply(Cmd code, PayloadReader& payload) {
   switch (code) {
-    case 62:
+    case Cmd::ReadParTableList:
       tableListReply(payload);
       break;
-    case 63:
+    case Cmd::WriteParTable:
       tableWritten();
       break;
-    case 64:
+    case Cmd::ReadParamDescriptor:
       descriptorReply(payload);
       break;
     default:
@@ -41,7 +41,7 @@ void ParTables::handleReply(int code, PayloadReader& payload) {
 void ParTables::requestTableList() {
   listAwaited_ = true;
   controls.progress = "Reading the table list";
-  channel_.queueCmd(62);
+  channel_.queueCmd(Cmd::ReadParTableList);
   changed();
 }
 
@@ -52,7 +52,7 @@ void ParTables::requestDescriptor() {
                           ? format("Reading table %d of %zu", readTable_ + 1, store_.tableCount())
                           : format("Reading table %d of %zu, parameter %d of %zu", readTable_ + 1,
                                    store_.tableCount(), readRow_ + 1, count);
-  channel_.queueCmd(64);
+  channel_.queueCmd(Cmd::ReadParamDescriptor);
 }
 
 void ParTables::tableListReply(PayloadReader& payload) {
@@ -116,7 +116,7 @@ void ParTables::tableWritten() {
   ++writeTable_;
   if (writeTable_ < store_.tableCount()) {
     controls.progress = format("Writing table %d of %zu", writeTable_ + 1, store_.tableCount());
-    channel_.queueCmd(63);
+    channel_.queueCmd(Cmd::WriteParTable);
     changed();
   } else {
     saveAllMode_ = false;
@@ -127,15 +127,15 @@ void ParTables::tableWritten() {
 
 // A request of a sweep ended without its reply: the sweep stops where it is
 // and says so, instead of waiting for ever.
-void ParTables::requestEnded(int code, RequestEnd end) {
+void ParTables::requestEnded(Cmd code, RequestEnd end) {
   const char* why = requestEndText(end);
-  if (code == 64) {
+  if (code == Cmd::ReadParamDescriptor) {
     controls.progress = format("Reading table %d of %zu stopped: %s to parameter %d",
                                readTable_ + 1, store_.tableCount(), why, readRow_ + 1);
-  } else if (code == 63) {
+  } else if (code == Cmd::WriteParTable) {
     controls.progress =
         format("Writing table %d of %zu stopped: %s", writeTable_ + 1, store_.tableCount(), why);
-  } else if (code == 62) {
+  } else if (code == Cmd::ReadParTableList) {
     controls.progress = format("Reading the table list stopped: %s", why);
   } else {
     return;
@@ -259,7 +259,7 @@ bool ParTables::checkAndStore() {
                                        : reverted;
   writeTable_ = static_cast<uint8_t>(t);
   saveAllMode_ = false;
-  channel_.queueCmd(63);
+  channel_.queueCmd(Cmd::WriteParTable);
   changed();
   return true;
 }
@@ -277,7 +277,7 @@ void ParTables::SaveDefClick() {
     controls.gridParTabs[r].value = cellText(d.value);
   }
   writeTable_ = static_cast<uint8_t>(t);
-  channel_.queueCmd(63);
+  channel_.queueCmd(Cmd::WriteParTable);
   changed();
 }
 
@@ -288,7 +288,7 @@ void ParTables::SaveAllDefClick() {
     for (size_t r = 0; r < table.paramCount; ++r) table.params[r].value = table.params[r].def;
   }
   startSaveAllSweep();
-  channel_.queueCmd(63);
+  channel_.queueCmd(Cmd::WriteParTable);
   changed();
 }
 

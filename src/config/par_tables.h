@@ -6,7 +6,7 @@
 // that ends in a full re-read.
 //
 // The page binds to `controls` (named after its widgets) and repaints on
-// Area::ParTables; an edit of the grid's value column is written into
+// kParTablesArea; an edit of the grid's value column is written into
 // controls.gridParTabs[row].value when it ends and read when a table is saved.
 #include <array>
 #include <cstdint>
@@ -21,6 +21,8 @@
 #include "link/shell.h"
 
 namespace vantor {
+
+inline constexpr Area kParTablesArea = Area::feature(0);
 
 struct ParTablesControls {
   std::vector<std::string> listTabs;  // ListTabs items: the table names
@@ -89,9 +91,9 @@ class ParTables final : public CommandFeature {
   // A read or write sweep is under way (or its table list is awaited).
   bool busy() const { return reading_ || saveAllMode_ || listAwaited_; }
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
-  void requestEnded(int code, RequestEnd end) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
 
  private:
   void tableListReply(PayloadReader& payload);
@@ -102,7 +104,7 @@ class ParTables final : public CommandFeature {
   void requestDescriptor();
   void showHelpAndRange(int row);
   void refreshSaveButtons();
-  void changed() { shell_.changed(Area::ParTables); }
+  void changed() { shell_.changed(kParTablesArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

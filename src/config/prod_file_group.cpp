@@ -11,7 +11,7 @@ ProdFileGroup::ProdFileGroup(Shell& shell, Products& products)
 
 void ProdFileGroup::note(std::string line) {
   controls.memo9.push_back(std::move(line));
-  shell_.changed(Area::Products);
+  shell_.changed(kProductsArea);
 }
 
 bool ProdFileGroup::ExpProdClick(const std::string& path) {
@@ -69,7 +69,7 @@ ProdFileRead ProdFileGroup::readDone(ProdTableFileReader& reader, const std::str
       format("Nº Prod Device: %zu Nº Prod File: %zu", store.count(), reader.productsInFile()));
   products_.extendTo(std::min(reader.productsInFile(), store.capacity()));
   products_.showProduct(products_.controls.listBoxProdIndex);
-  shell_.changed(Area::Products);
+  shell_.changed(kProductsArea);
   return {true, reader.problems()};
 }
 

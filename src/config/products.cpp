@@ -24,13 +24,13 @@ Products::Products(Shell& shell, CommandChannel& channel, bool& productsLoaded,
 
 // ---- requests and replies
 
-void Products::buildRequest(int code, RequestWriter& out) {
-  if (code == 60) {
+void Products::buildRequest(Cmd code, RequestWriter& out) {
+  if (code == Cmd::ReadProductField) {
     out.put8(0);
     out.put8(static_cast<uint8_t>(store_.structure().wireField(fieldCursor_)));
-  } else if (code == 50) {
+  } else if (code == Cmd::ReadProduct) {
     out.put16(static_cast<uint16_t>(readCursor_));
-  } else if (code == 31) {
+  } else if (code == Cmd::WriteProduct) {
     const size_t n = writeAll_ ? writeCursor_ : static_cast<size_t>(selected_);
     try {
       store_.writeRecord(n, out);
@@ -44,18 +44,18 @@ void Products::buildRequest(int code, RequestWriter& out) {
   }
 }
 
-void Products::handleReply(int code, PayloadReader& payload) {
+void Products::handleReply(Cmd code, PayloadReader& payload) {
   switch (code) {
-    case 61:
+    case Cmd::ReadProductStructure:
       structureReply(payload);
       break;
-    case 60:
+    case Cmd::ReadProductField:
       descriptorReply(payload);
       break;
-    case 50:
+    case Cmd::ReadProduct:
       productReply(payload);
       break;
-    case 31:
+    case Cmd::WriteProduct:
       productWritten();
       break;
     default:
@@ -97,7 +97,7 @@ void Products::requestDescriptor() {
     return;
   }
   controls.progress = format("Reading field %zu of %zu", fieldCursor_ + 1, s.fieldCount());
-  channel_.queueCmd(60);
+  channel_.queueCmd(Cmd::ReadProductField);
 }
 
 void Products::descriptorReply(PayloadReader& payload) {
@@ -118,7 +118,7 @@ void Products::requestProduct() {
     controls.progress = format("Reading product %zu of %zu", readCursor_ + 1, store_.count());
   else
     controls.progress = format("Reading product %zu", readCursor_);
-  channel_.queueCmd(50);
+  channel_.queueCmd(Cmd::ReadProduct);
 }
 
 void Products::productReply(PayloadReader& payload) {
@@ -190,7 +190,7 @@ void Products::productWritten() {
   ++writeCursor_;
   if (writeCursor_ < last) {
     controls.progress = format("Writing product %zu of %zu", writeCursor_ + 1, last);
-    channel_.queueCmd(31);
+    channel_.queueCmd(Cmd::WriteProduct);
   } else {
     writeAll_ = false;
     controls.progress.clear();
@@ -201,14 +201,14 @@ void Products::productWritten() {
 
 // A request of a sweep ended without its reply: the sweep stops where it is
 // and says so.
-void Products::requestEnded(int code, RequestEnd end) {
+void Products::requestEnded(Cmd code, RequestEnd end) {
   const char* why = requestEndText(end);
-  if (code == 61) {
+  if (code == Cmd::ReadProductStructure) {
     controls.progress = format("Reading the product structure stopped: %s", why);
-  } else if (code == 60) {
+  } else if (code == Cmd::ReadProductField) {
     controls.progress = format("Reading field %zu of %zu stopped: %s", fieldCursor_ + 1,
                                store_.structure().fieldCount(), why);
-  } else if (code == 50) {
+  } else if (code == Cmd::ReadProduct) {
     if (readCursor_ == kCountRequest)
       controls.progress = format("Reading the product count stopped: %s", why);
     else if (readAll_)
@@ -216,7 +216,7 @@ void Products::requestEnded(int code, RequestEnd end) {
           format("Reading product %zu of %zu stopped: %s", readCursor_ + 1, store_.count(), why);
     else
       controls.progress = format("Reading product %zu stopped: %s", readCursor_, why);
-  } else if (code == 31) {
+  } else if (code == Cmd::WriteProduct) {
     controls.progress = format("Writing product %zu stopped: %s",
                                writeAll_ ? writeCursor_ : static_cast<size_t>(selected_), why);
   } else {
@@ -241,11 +241,12 @@ bool Products::refusedWhileDisconnected() {
 void Products::GetHDProdClick() {
   if (refusedWhileDisconnected()) return;
   // The table list gives the descriptors' widths; it may be on its way already.
-  if (!tablesLoaded_ && !channel_.queue().contains(62)) channel_.queueCmd(62);
+  if (!tablesLoaded_ && !channel_.queue().contains(Cmd::ReadParTableList))
+    channel_.queueCmd(Cmd::ReadParTableList);
   structureAwaited_ = true;
   readingFields_ = readAll_ = false;
   controls.progress = "Reading the product structure";
-  channel_.queueCmd(61);
+  channel_.queueCmd(Cmd::ReadProductStructure);
   changed();
 }
 
@@ -334,7 +335,7 @@ void Products::SetSelProdClick() {
   writeAll_ = false;
   setListEntry(n);
   controls.progress = format("Writing product %zu", n);
-  channel_.queueCmd(31);
+  channel_.queueCmd(Cmd::WriteProduct);
   changed();
 }
 
@@ -370,7 +371,7 @@ void Products::SetAutoClick() {
   writeCursor_ = 0;
   writeAll_ = true;
   controls.progress = format("Writing product 1 of %zu", last);
-  channel_.queueCmd(31);
+  channel_.queueCmd(Cmd::WriteProduct);
   changed();
 }
 

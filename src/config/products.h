@@ -6,7 +6,7 @@
 // writes one product or all of them back (31).
 //
 // The page binds to `controls` (named after its widgets) and repaints on
-// Area::Products; an edit of the grid's value column is written into
+// kProductsArea; an edit of the grid's value column is written into
 // controls.prodGrid[row].value when it ends and read by "Set Sel Prod".
 //
 // Other features use the store through store(), showProduct(), extendTo()
@@ -25,6 +25,8 @@
 #include "link/shell.h"
 
 namespace vantor {
+
+inline constexpr Area kProductsArea = Area::feature(2);
 
 struct ProductsControls {
   std::vector<ParGridRow> prodGrid;  // ProdGrid: names, and the shown product's values
@@ -87,9 +89,9 @@ class Products final : public CommandFeature {
   // ListBoxProdChange: the number of the product chosen.
   Signal<int> productChosen;
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
-  void requestEnded(int code, RequestEnd end) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
 
  private:
   void structureReply(PayloadReader& payload);
@@ -103,7 +105,7 @@ class Products final : public CommandFeature {
   bool refusedWhileDisconnected();
   void showHelpAndRange(int row);
   void setListEntry(size_t n);
-  void changed() { shell_.changed(Area::Products); }
+  void changed() { shell_.changed(kProductsArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

@@ -85,16 +85,16 @@ std::string UserLogins::selectedAccountMessage() {
                 a.name.c_str());
 }
 
-void UserLogins::buildRequest(int code, RequestWriter& out) {
-  if (code != kWriteCode) return;
+void UserLogins::buildRequest(Cmd code, RequestWriter& out) {
+  if (code != Cmd::WriteUserLogins) return;
   // Passwords are never taken from the grid: their slots hold what the last
   // read or the overlay put there.
   for (size_t i = 0; i < kUserCount; ++i) takeGridRow(i);
   block_.write(out);
 }
 
-void UserLogins::handleReply(int code, PayloadReader& payload) {
-  if (code != kReadCode) return;
+void UserLogins::handleReply(Cmd code, PayloadReader& payload) {
+  if (code != Cmd::ReadUserLogins) return;
   block_.read(payload);
   for (size_t i = 0; i < kUserCount; ++i) {
     auto& row = controls.grid[i + 1];
@@ -108,8 +108,8 @@ void UserLogins::handleReply(int code, PayloadReader& payload) {
   onRead();
 }
 
-void UserLogins::requestEnded(int code, RequestEnd end) {
-  if (code == kReadCode) onReadEnded(end);
+void UserLogins::requestEnded(Cmd code, RequestEnd end) {
+  if (code == Cmd::ReadUserLogins) onReadEnded(end);
 }
 
 void UserLogins::mainDisconnected() {

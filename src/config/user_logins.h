@@ -11,7 +11,7 @@
 //
 // The page binds LoginUserTab to controls.grid (row 0 the headers, column 0
 // the row numbers) and PswSel to controls.pswSel, and repaints on
-// Area::UserLogins.
+// kUserLoginsArea.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,6 +24,8 @@
 #include "link/shell.h"
 
 namespace vantor {
+
+inline constexpr Area kUserLoginsArea = Area::feature(3);
 
 // Where PswSel lies over the grid's cell and whether it is shown.
 struct PswSelOverlay {
@@ -58,7 +60,7 @@ struct UserLoginsControls {
 
 class UserLogins final : public CommandFeature {
  public:
-  static constexpr int kReadCode = 38, kWriteCode = 39, kMessageCode = 554;
+  static constexpr int32_t kMessageCode = 554;  // the integrator message of the selected account
   static constexpr const char* kMessageShown = "(user account, not shown)";
 
   UserLogins(Shell& shell, CommandChannel& channel);
@@ -70,7 +72,7 @@ class UserLogins final : public CommandFeature {
 
   // Buttons.
   void GetLoginClick() { readAccounts(); }
-  void SetLoginClick() { channel_.queueCmd(kWriteCode); }
+  void SetLoginClick() { channel_.queueCmd(Cmd::WriteUserLogins); }
   void SetSelLogClick() {
     if (queueMessage) queueMessage(kMessageCode);
   }
@@ -90,7 +92,7 @@ class UserLogins final : public CommandFeature {
   // For operations that run without the page (a snapshot, the command line):
   // queues command 38; onRead tells when its reply has been taken in, a failed
   // request ends as requestEnded(38, ...) and onReadEnded.
-  void readAccounts() { channel_.queueCmd(kReadCode); }
+  void readAccounts() { channel_.queueCmd(Cmd::ReadUserLogins); }
   Signal<> onRead;
   Signal<RequestEnd> onReadEnded;
   // Puts the ten accounts into the grid and the block (each text cut to its
@@ -105,15 +107,15 @@ class UserLogins final : public CommandFeature {
   // name refreshed from the grid first.
   std::string selectedAccountMessage();
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
-  void requestEnded(int code, RequestEnd end) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
   void mainDisconnected();
 
  private:
   // Logins and names of the grid's row of `user` into the block, cut to fit.
   void takeGridRow(size_t user);
-  void changed() { shell_.changed(Area::UserLogins); }
+  void changed() { shell_.changed(kUserLoginsArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

@@ -62,13 +62,13 @@ void FirmwareUpload::FormClose() {
 }
 
 void FirmwareUpload::Lan2Connecting() {
-  view_.errorBar[0] = "C..ing";
+  view_.bar(FirmwarePanel::Link) = "C..ing";
   changed();
 }
 
 void FirmwareUpload::Lan2Connect() {
-  view_.errorBar[0] = "Conect Boot";
-  view_.errorBar[1].clear();
+  view_.bar(FirmwarePanel::Link) = "Conect Boot";
+  view_.bar(FirmwarePanel::Error).clear();
   view_.conectEnabled = false;
   awaiting_ = false;
   startPending_ = false;
@@ -77,7 +77,7 @@ void FirmwareUpload::Lan2Connect() {
 }
 
 void FirmwareUpload::Lan2Disconnect() {
-  view_.errorBar[0] = "Sconect Boot";
+  view_.bar(FirmwarePanel::Link) = "Sconect Boot";
   view_.conectEnabled = true;
   changed();
 }
@@ -87,9 +87,9 @@ void FirmwareUpload::Lan2Disconnect() {
 // An upload cannot go on over a new connection (the device's receive state is
 // unknown), so it ends here and a new one starts from the first line.
 void FirmwareUpload::Lan2Error() {
-  view_.errorBar[1] = "Fail Boot";
+  view_.bar(FirmwarePanel::Error) = "Fail Boot";
   ++errorCount_;
-  view_.errorBar[2] = format("%u", static_cast<unsigned>(errorCount_));
+  view_.bar(FirmwarePanel::ErrorCount) = format("%u", static_cast<unsigned>(errorCount_));
   awaiting_ = false;
   if (!lines_.empty())
     endUpload(

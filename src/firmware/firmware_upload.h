@@ -27,6 +27,9 @@ inline constexpr uint16_t kBootLoaderPort = 47000;
 
 enum class Edit2Colour { Window, Yellow };
 
+// The panels of the firmware window's ErrorBar, left to right.
+enum class FirmwarePanel : size_t { Link, Error, ErrorCount, Count };
+
 // What the window's controls show.
 struct FirmwareView {
   int64_t progressPosition = 0;  // ProgressBarFW
@@ -38,8 +41,10 @@ struct FirmwareView {
   bool btStrtEnabled = false;
   bool conectEnabled = true;
   bool abortEnabled = false;
-  // ErrorBar: 0 connection state, 1 error text, 2 error count.
-  std::array<std::string, 3> errorBar;
+  // ErrorBar: the connection state, the error text, the error count.
+  std::array<std::string, static_cast<size_t>(FirmwarePanel::Count)> errorBar;
+  std::string& bar(FirmwarePanel p) { return errorBar[static_cast<size_t>(p)]; }
+  const std::string& bar(FirmwarePanel p) const { return errorBar[static_cast<size_t>(p)]; }
   // Under the bar during an upload: "line N of M, P %, ETA m:ss".
   std::string progressLine;
   // Why the last upload did not start or did not finish; empty otherwise.

@@ -8,19 +8,19 @@
 
 namespace vantor {
 
-template <size_t Capacity>
+template <typename Code, size_t Capacity>
 class CodeRing {
  public:
   static constexpr size_t kCapacity = Capacity;
 
   // False when the ring was full and the code was dropped.
-  bool push(int code) {
+  bool push(Code code) {
     if (count_ == kCapacity) return false;
     codes_[(head_ + count_) % kCapacity] = code;
     ++count_;
     return true;
   }
-  std::optional<int> head() const {
+  std::optional<Code> head() const {
     if (count_ == 0) return std::nullopt;
     return codes_[head_];
   }
@@ -31,15 +31,15 @@ class CodeRing {
   }
   void clear() { head_ = count_ = 0; }
   size_t size() const { return count_; }
-  int at(size_t i) const { return codes_[(head_ + i) % kCapacity]; }
-  bool contains(int code) const {
+  Code at(size_t i) const { return codes_[(head_ + i) % kCapacity]; }
+  bool contains(Code code) const {
     for (size_t i = 0; i < count_; ++i)
       if (at(i) == code) return true;
     return false;
   }
 
  private:
-  std::array<int, kCapacity> codes_{};
+  std::array<Code, kCapacity> codes_{};
   size_t head_ = 0;
   size_t count_ = 0;
 };

@@ -5,16 +5,18 @@
 // queue.
 #include <span>
 
+#include "link/command_code.h"
+
 namespace vantor {
 
 struct CommandRow {
-  int code;
+  Cmd code;
   const char* purpose;
 };
 
 std::span<const CommandRow> commandCatalogue();
 
 // The row of a code, or nullptr for a code not in the catalogue.
-const CommandRow* findCommand(int code);
+const CommandRow* findCommand(Cmd code);
 
 }  // namespace vantor

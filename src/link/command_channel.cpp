@@ -10,15 +10,15 @@ namespace vantor {
 
 CommandChannel::CommandChannel(Shell& shell, const Clock& clock) : shell_(shell), clock_(clock) {}
 
-void CommandChannel::bindRequest(int code, CommandFeature* builder) {
+void CommandChannel::bindRequest(Cmd code, CommandFeature* builder) {
   builders_.at(static_cast<size_t>(code)) = builder;
 }
 
-void CommandChannel::bindReply(int code, CommandFeature* handler) {
+void CommandChannel::bindReply(Cmd code, CommandFeature* handler) {
   handlers_.at(static_cast<size_t>(code)) = handler;
 }
 
-void CommandChannel::observeReply(int code, CommandFeature* observer) {
+void CommandChannel::observeReply(Cmd code, CommandFeature* observer) {
   observers_.at(static_cast<size_t>(code)).push_back(observer);
 }
 
@@ -61,7 +61,7 @@ void CommandChannel::replyTimerTick() {
   if (clock_.monotonicMs() - waitingSinceMs_ >= limit) replyTimedOut();
 }
 
-std::optional<int> CommandChannel::awaitedCode() const {
+std::optional<Cmd> CommandChannel::awaitedCode() const {
   if (!inFlight_) return std::nullopt;
   return inFlight_->code;
 }
@@ -74,7 +74,7 @@ void CommandChannel::linkDown() {
 
 void CommandChannel::sendNextCmd() {
   if (inFlight_) return;  // one request at a time: the next goes out when this one ends
-  const std::optional<int> code = queue_.head();
+  const std::optional<Cmd> code = queue_.head();
   if (!code) return;
   tx_.begin(*code);
   // A request that cannot be built is not sent: its reason goes to the error
@@ -87,11 +87,11 @@ void CommandChannel::sendNextCmd() {
   } catch (const std::exception& e) {
     refused = e.what();
   } catch (...) {
-    refused = format("Command %d: request could not be built", *code);
+    refused = format("Command %d: request could not be built", codeNumber(*code));
   }
   if (!refused.empty()) {
     queue_.popHead();
-    shell_.setError(1, refused);
+    shell_.setError(ErrorPanel::MainErrors, refused);
     return;
   }
   const ByteView frame = tx_.finish();
@@ -107,7 +107,7 @@ void CommandChannel::sendNextCmd() {
   if (delivered) awaitReply(*code, frame);
 }
 
-void CommandChannel::awaitReply(int code, ByteView frame) {
+void CommandChannel::awaitReply(Cmd code, ByteView frame) {
   inFlight_.emplace();
   inFlight_->code = code;
   inFlight_->frame.assign(frame.begin(), frame.end());
@@ -130,14 +130,14 @@ void CommandChannel::sendOnceMore(bool afterSilence) {
 }
 
 void CommandChannel::endRequest(RequestEnd end) {
-  const int code = inFlight_->code;
+  const Cmd code = inFlight_->code;
   stopWaiting();
   const uint8_t c = static_cast<uint8_t>(code);
   if (CommandFeature* owner = handlers_[c] ? handlers_[c] : builders_[c]) {
     try {
       owner->requestEnded(code, end);
     } catch (const std::exception& e) {
-      shell_.setError(1, format("Command %d: %s", code, e.what()));
+      shell_.setError(ErrorPanel::MainErrors, format("Command %d: %s", codeNumber(code), e.what()));
     }
   }
   onRequestEnded(code, end);
@@ -154,32 +154,34 @@ void CommandChannel::replyTimedOut() {
     sendOnceMore(true);
     return;
   }
-  shell_.setError(1, format("No reply to command %d", inFlight_->code));
+  shell_.setError(ErrorPanel::MainErrors,
+                  format("No reply to command %d", codeNumber(inFlight_->code)));
   endRequest(RequestEnd::NoReply);
   sendNextCmd();
 }
 
-void CommandChannel::unsolicited(int code, const char* what) {
+void CommandChannel::unsolicited(Cmd code, const char* what) {
   ++unsolicited_;
-  shell_.log(format("%s %d", what, code));
+  shell_.log(format("%s %d", what, codeNumber(code)));
 }
 
 void CommandChannel::lan2Read(ByteView bytes) { reader_.feed(bytes, clock_.monotonicMs(), *this); }
 
 void CommandChannel::expirePartialReply() { reader_.expire(clock_.monotonicMs(), *this); }
 
-void CommandChannel::frameError(const std::string& text, ByteView head,
+void CommandChannel::frameError(FrameError error, ByteView head,
                                 std::optional<FrameCounters> counters) {
+  const std::string text = frameErrorText(error);
   onFrameReceived(head, text);
   readouts_.comProt = hexGroups(head);
   if (counters) readouts_.slComPr = format("%6d %6d", counters->replyCounter, counters->parNum);
   shell_.changed(Area::Readouts);
-  shell_.setError(1, text);
+  shell_.setError(ErrorPanel::MainErrors, text);
   // Bytes that do not even start a frame are no reply; a late second answer
   // that arrives damaged changes nothing.
-  if (!inFlight_ || inFlight_->answered || text == "NET_ERR_STX") return;
+  if (!inFlight_ || inFlight_->answered || error == FrameError::Stx) return;
   silences_ = 0;
-  if (text == "NAK") {
+  if (error == FrameError::Nak) {
     endRequest(RequestEnd::Refused);
   } else if (!inFlight_->repeated) {
     sendOnceMore(false);
@@ -193,12 +195,14 @@ void CommandChannel::frameError(const std::string& text, ByteView head,
 void CommandChannel::frameGood(ByteView frame) {
   onFrameReceived(frame, "ok");
   const size_t parNum = frame.size() - frame::kOverhead;
-  readouts_.slComPr = format("%6d %6d", frame[3] << 8 | frame[4], static_cast<int>(parNum));
-  readouts_.comProt = hexGroups(frame.first(9)) + "..  " + hexGroups(frame.last(3));
+  readouts_.slComPr = format("%6d %6d", frame::counter(frame), static_cast<int>(parNum));
+  readouts_.comProt = hexGroups(frame.first(frame::kReplyHeadSize)) + "..  " +
+                      hexGroups(frame.last(frame::kTrailerSize));
   shell_.changed(Area::Readouts);
-  const int code = frame[7];
+  const Cmd code = frame::command(frame);
   // The device answers only what it is asked: anything else is stale or foreign.
-  if (!inFlight_ || (code != inFlight_->code && (code != 0 || inFlight_->answered))) {
+  if (!inFlight_ ||
+      (code != inFlight_->code && (code != Cmd::ReplyCodeOnly || inFlight_->answered))) {
     unsolicited(code, "Unsolicited reply");
     return;
   }
@@ -210,7 +214,8 @@ void CommandChannel::frameGood(ByteView frame) {
     return;
   }
   onGoodReply();
-  if (code == 0) {  // an unusable exchange: shown by its handler, the request is refused
+  if (code ==
+      Cmd::ReplyCodeOnly) {  // an unusable exchange: shown by its handler, the request is refused
     endRequest(RequestEnd::Refused);
   } else if (inFlight_->repeatedAfterSilence) {
     inFlight_->answered = true;
@@ -221,25 +226,27 @@ void CommandChannel::frameGood(ByteView frame) {
   dispatchReply(frame);
 }
 
-void CommandChannel::runHandler(CommandFeature& feature, int code, ByteView payload) {
+void CommandChannel::runHandler(CommandFeature& feature, Cmd code, ByteView payload) {
   PayloadReader reader(payload);
   try {
     feature.handleReply(code, reader);
   } catch (const std::exception& e) {
-    shell_.setError(1, format("Reply %d: %s", code, e.what()));
+    shell_.setError(ErrorPanel::MainErrors, format("Reply %d: %s", codeNumber(code), e.what()));
   } catch (...) {
-    shell_.setError(1, format("Reply %d could not be handled", code));
+    shell_.setError(ErrorPanel::MainErrors,
+                    format("Reply %d could not be handled", codeNumber(code)));
   }
   if (reader.wasShort()) {
-    shell_.setError(
-        1, format("Short reply %d: %zu of %zu bytes", code, reader.size(), reader.wanted()));
+    shell_.setError(ErrorPanel::MainErrors,
+                    format("Short reply %d: %zu of %zu bytes", codeNumber(code), reader.size(),
+                           reader.wanted()));
     onShortReply(code, reader.size(), reader.wanted());
   }
 }
 
 void CommandChannel::dispatchReply(ByteView frame) {
-  const int code = frame[7];
-  const ByteView payload = frame.subspan(9, frame.size() - frame::kOverhead - 1);
+  const Cmd code = frame::command(frame);
+  const ByteView payload = frame::replyPayload(frame);
   if (CommandFeature* handler = handlers_[static_cast<uint8_t>(code)])
     runHandler(*handler, code, payload);
   for (CommandFeature* observer : observers_[static_cast<uint8_t>(code)])

@@ -30,7 +30,7 @@ struct Readouts {
 // so once the reply has come the queue waits for that second answer (or two
 // reply timeouts) rather than take it for the next request's reply.
 struct InFlightRequest {
-  int code = 0;
+  Cmd code = Cmd::ReplyCodeOnly;
   Bytes frame;            // what was sent, for the one repeat
   bool repeated = false;  // sent a second time
   bool repeatedAfterSilence = false;
@@ -47,9 +47,9 @@ class CommandChannel : private FrameSink {
   // The composition root binds each code to the feature that writes its request
   // and the feature that handles its reply; other features may observe a reply
   // they do not own (each reads the payload from its start, after the handler).
-  void bindRequest(int code, CommandFeature* builder);
-  void bindReply(int code, CommandFeature* handler);
-  void observeReply(int code, CommandFeature* observer);
+  void bindRequest(Cmd code, CommandFeature* builder);
+  void bindReply(Cmd code, CommandFeature* handler);
+  void observeReply(Cmd code, CommandFeature* observer);
   void setSocket(Socket* lan2) { lan2_ = lan2; }
   // The timer that ends the wait for a reply; its interval is the reply timeout.
   void setReplyTimer(Timer* timer);
@@ -59,7 +59,7 @@ class CommandChannel : private FrameSink {
   // Whether a request sent now reaches the device (the main link is connected).
   bool linkUp() const { return lan2_ && lan2_->connected(); }
 
-  void queueCmd(int code) { queue_.push(code); }  // QueueCmd
+  void queueCmd(Cmd code) { queue_.push(code); }  // QueueCmd
   void sendNextCmd();                             // SendNextCmd
   void lan2Read(ByteView bytes);                  // Lan2Read
   void expirePartialReply();                      // on every poll tick
@@ -69,7 +69,7 @@ class CommandChannel : private FrameSink {
   const CmdQueue& queue() const { return queue_; }
   // The code of the request whose reply is awaited (a request is sent only when
   // none is), or nothing.
-  std::optional<int> awaitedCode() const;
+  std::optional<Cmd> awaitedCode() const;
   // Good frames that answered nothing that was asked (stale or foreign).
   uint32_t unsolicitedCount() const { return unsolicited_; }
   const Readouts& readouts() const { return readouts_; }
@@ -79,36 +79,35 @@ class CommandChannel : private FrameSink {
   Signal<> onGoodReply;
   // Consulted before the catalogue when a request is built: returns true when
   // it wrote the request's parameters itself (raw requests of the debug tools).
-  std::function<bool(int code, RequestWriter& out)> requestOverride;
+  std::function<bool(Cmd code, RequestWriter& out)> requestOverride;
   // Observers of the traffic; a reply is told after its handler ran (the command-line tool prints
   // replies from here).
-  Signal<int, ByteView> onReply;
-  Signal<int, ByteView> onRequestSent;
+  Signal<Cmd, ByteView> onReply;
+  Signal<Cmd, ByteView> onRequestSent;
   // Every frame the reader delivers, good ("ok") or rejected (the head it
   // kept and the reason), before anything else is done with it.
   Signal<ByteView, const std::string&> onFrameReceived;
   // A request ended without its reply (after its feature was told).
-  Signal<int, RequestEnd> onRequestEnded;
+  Signal<Cmd, RequestEnd> onRequestEnded;
   // A reply shorter than its handler reads (code, bytes it had, bytes read):
   // the handler ran with zeros for what was missing.
-  Signal<int, size_t, size_t> onShortReply;
+  Signal<Cmd, size_t, size_t> onShortReply;
   // Reply timeouts in a row (a reply of any kind starts the count again).
   Signal<int> onSilence;
 
  private:
   void frameGood(ByteView frame) override;
-  void frameError(const std::string& text, ByteView head,
-                  std::optional<FrameCounters> counters) override;
+  void frameError(FrameError error, ByteView head, std::optional<FrameCounters> counters) override;
   void dispatchReply(ByteView frame);
-  void runHandler(CommandFeature& feature, int code, ByteView payload);
-  void awaitReply(int code, ByteView frame);
+  void runHandler(CommandFeature& feature, Cmd code, ByteView payload);
+  void awaitReply(Cmd code, ByteView frame);
   void armReplyTimer();
   void stopWaiting();
   void sendOnceMore(bool afterSilence);
   void endRequest(RequestEnd end);
   void replyTimedOut();
   void replyTimerTick();
-  void unsolicited(int code, const char* what);
+  void unsolicited(Cmd code, const char* what);
 
   Shell& shell_;
   const Clock& clock_;

@@ -2,6 +2,7 @@
 // A feature that owns commands of the catalogue: it writes their request
 // parameters when a request is built and decodes the device's replies.
 #include "base/bytes.h"
+#include "link/command_code.h"
 #include "link/tx_frame.h"
 
 namespace vantor {
@@ -24,17 +25,17 @@ inline constexpr const char* kNotCurrentText = "not current: read again once con
 class CommandFeature {
  public:
   virtual ~CommandFeature() = default;
-  virtual void buildRequest(int code, RequestWriter& out) {
+  virtual void buildRequest(Cmd code, RequestWriter& out) {
     (void)code;
     (void)out;
   }
-  virtual void handleReply(int code, PayloadReader& payload) {
+  virtual void handleReply(Cmd code, PayloadReader& payload) {
     (void)code;
     (void)payload;
   }
   // The request of `code` ended without its reply; a chain that waited for it
   // stops here and says so.
-  virtual void requestEnded(int code, RequestEnd end) {
+  virtual void requestEnded(Cmd code, RequestEnd end) {
     (void)code;
     (void)end;
   }

@@ -13,7 +13,7 @@ class Connection::Lan2Events final : public SocketListener {
   void socketRead(ByteView bytes) override { c_.channel_.lan2Read(bytes); }
   void socketWritten() override { c_.Lan2Write(); }
   void socketError(const std::string& why) override {
-    c_.socketFailed(1, "Fail Master");
+    c_.socketFailed(ErrorPanel::MainErrors, "Fail Master");
     c_.hooks.mainFailed(why);
   }
 
@@ -21,23 +21,29 @@ class Connection::Lan2Events final : public SocketListener {
   Connection& c_;
 };
 
-// PortRec ("Slave", panels 2 and 3) and MobSock ("Mob", panels 4 and 5).
+// PortRec ("Slave", the integrator panels) and MobSock ("Mob", the auxiliary panels).
 class Connection::SideEvents final : public SocketListener {
  public:
-  SideEvents(Connection& c, const char* who, size_t statePanel, Socket& socket,
-             Signal<ByteView> ConnectionHooks::*read)
-      : c_(c), who_(who), panel_(statePanel), socket_(socket), read_(read) {}
+  SideEvents(Connection& c, const char* who, ErrorPanel statePanel, ErrorPanel errorPanel,
+             Socket& socket, Signal<ByteView> ConnectionHooks::*read)
+      : c_(c),
+        who_(who),
+        panel_(statePanel),
+        errorPanel_(errorPanel),
+        socket_(socket),
+        read_(read) {}
   void socketConnecting() override { c_.shell_.setError(panel_, format("Conecting %s", who_)); }
   void socketConnected() override {
     c_.shell_.setError(panel_, format("Conect %s", who_));
     c_.shell_.log(format("Conect %s", who_));
     c_.shell_.log(format("%u", socket_.localPort()));
-    c_.hooks.integratorConnected(panel_ == 2 ? kIntegratorPort : kAuxIntegratorPort);
+    c_.hooks.integratorConnected(panel_ == ErrorPanel::IntegratorLink ? kIntegratorPort
+                                                                      : kAuxIntegratorPort);
   }
   void socketDisconnected() override { c_.shell_.setError(panel_, format("Sconect %s", who_)); }
   void socketRead(ByteView bytes) override { (c_.hooks.*read_)(bytes); }
   void socketError(const std::string&) override {
-    c_.socketFailed(panel_ + 1, format("Fail %s", who_).c_str());
+    c_.socketFailed(errorPanel_, format("Fail %s", who_).c_str());
   }
   // The integrator ports are dropped by the device on purpose (its kill port does
   // exactly that): a remote close is a disconnect, not a link error.
@@ -46,7 +52,8 @@ class Connection::SideEvents final : public SocketListener {
  private:
   Connection& c_;
   const char* who_;
-  size_t panel_;
+  ErrorPanel panel_;
+  ErrorPanel errorPanel_;
   Socket& socket_;
   Signal<ByteView> ConnectionHooks::*read_;
 };
@@ -62,10 +69,12 @@ Connection::Connection(Shell& shell, CommandChannel& channel, Seams& seams)
       timeOutConect_(seams.makeTimer()),
       replyTim_(seams.makeTimer()) {
   lan2Events_ = std::make_unique<Lan2Events>(*this);
-  portRecEvents_ =
-      std::make_unique<SideEvents>(*this, "Slave", 2, *portRec_, &ConnectionHooks::portRecRead);
+  portRecEvents_ = std::make_unique<SideEvents>(*this, "Slave", ErrorPanel::IntegratorLink,
+                                                ErrorPanel::IntegratorError, *portRec_,
+                                                &ConnectionHooks::portRecRead);
   mobSockEvents_ =
-      std::make_unique<SideEvents>(*this, "Mob", 4, *mobSock_, &ConnectionHooks::mobSockRead);
+      std::make_unique<SideEvents>(*this, "Mob", ErrorPanel::AuxLink, ErrorPanel::AuxError,
+                                   *mobSock_, &ConnectionHooks::mobSockRead);
   lan2_->setListener(lan2Events_.get());
   portRec_->setListener(portRecEvents_.get());
   mobSock_->setListener(mobSockEvents_.get());
@@ -116,13 +125,13 @@ void Connection::LanOffClick() {
 void Connection::Lan2Connecting() { shell_.log("C..ing"); }
 
 void Connection::Lan2Connect() {
-  shell_.setError(0, "Conect Master");
+  shell_.setError(ErrorPanel::MainLink, "Conect Master");
   silent_ = false;
   channel_.resetReceiver();
   channel_.linkDown();
   channel_.clearQueue();
-  channel_.queueCmd(70);
-  channel_.queueCmd(51);
+  channel_.queueCmd(Cmd::ReadVersion);
+  channel_.queueCmd(Cmd::StatusPoll);
   shell_.log("Conect Master");
   shell_.log(format("%u", lan2_->localPort()));
   channel_.sendNextCmd();
@@ -132,17 +141,17 @@ void Connection::Lan2Connect() {
 void Connection::Lan2Write() { shell_.log("WR2"); }
 
 void Connection::Lan2Disconnect() {
-  shell_.setError(0, "Sconect Master");
+  shell_.setError(ErrorPanel::MainLink, "Sconect Master");
   silent_ = false;
   channel_.resetReceiver();
   channel_.linkDown();
   hooks.mainDisconnected();
 }
 
-void Connection::socketFailed(size_t panel, const char* text) {
+void Connection::socketFailed(ErrorPanel panel, const char* text) {
   shell_.setError(panel, text);
   ++linkErrCount_;
-  shell_.setError(6, format("%d", linkErrCount_));
+  shell_.setError(ErrorPanel::SocketErrors, format("%d", linkErrCount_));
   portRec_->close();
   lan2_->close();
   mobSock_->close();
@@ -186,10 +195,10 @@ void Connection::RelTimTimer() {
     shell_.changed(Area::Indicators);
     switch (controls.selAuto) {
       case PollMode::Deb:
-        channel_.queueCmd(51);
+        channel_.queueCmd(Cmd::StatusPoll);
         break;
       case PollMode::Peso:
-        channel_.queueCmd(14);
+        channel_.queueCmd(Cmd::WeightTrace);
         break;
       case PollMode::BarSim:
         hooks.barSimTick();
@@ -207,7 +216,7 @@ void Connection::RelTimTimer() {
 void Connection::replySilence(int inARow) {
   if (inARow < kSilencesReported || silent_) return;
   silent_ = true;
-  shell_.setError(0, "No reply");
+  shell_.setError(ErrorPanel::MainLink, "No reply");
   shell_.debFl = Colour::Red;
   shell_.changed(Area::Indicators);
 }
@@ -215,7 +224,7 @@ void Connection::replySilence(int inARow) {
 void Connection::goodReply() {
   if (silent_) {
     silent_ = false;
-    shell_.setError(0, "Conect Master");
+    shell_.setError(ErrorPanel::MainLink, "Conect Master");
   }
   shell_.debFl = shell_.slFl = Colour::Green;
   shell_.changed(Area::Indicators);

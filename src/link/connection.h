@@ -58,7 +58,7 @@ class Connection {
   void LanOffClick();
   void SelAutoClick(PollMode mode);
   void SpeedClkChange(int position);
-  void ResetClick() { channel_.queueCmd(82); }
+  void ResetClick() { channel_.queueCmd(Cmd::ResetDevice); }
 
   // Timer ticks (public so the tests can fire them by hand through the fakes).
   void RelTimTimer();
@@ -84,7 +84,7 @@ class Connection {
   void Lan2Connect();
   void Lan2Write();
   void Lan2Disconnect();
-  void socketFailed(size_t panel, const char* text);
+  void socketFailed(ErrorPanel panel, const char* text);
   void goodReply();
   void replySilence(int inARow);
 

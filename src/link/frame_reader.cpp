@@ -7,12 +7,35 @@
 namespace vantor {
 
 namespace {
-constexpr size_t kHeadLen = 9;  // STX .. ACK
+constexpr size_t kHeadLen = frame::kReplyHeadSize;
 
 FrameCounters countersOf(const uint8_t* f) {
-  return {static_cast<uint16_t>(f[3] << 8 | f[4]), static_cast<uint16_t>(f[5] << 8 | f[6])};
+  const ByteView head(f, frame::kCountersEnd);
+  return {frame::counter(head), frame::parNum(head)};
 }
 }  // namespace
+
+const char* frameErrorText(FrameError error) {
+  switch (error) {
+    case FrameError::LowPar:
+      return "NET_ERR_LOWPAR";
+    case FrameError::Stx:
+      return "NET_ERR_STX";
+    case FrameError::NodeTx:
+      return "NET_ERR_NODE_TX";
+    case FrameError::NodeRx:
+      return "NET_ERR_NODE_RX";
+    case FrameError::MsgNumLow:
+      return "NET_ERR_MSG_NUM_LOW";
+    case FrameError::Etx:
+      return "NET_ERR_ETX";
+    case FrameError::Checksum:
+      return "NET_ERR_CHK";
+    case FrameError::Nak:
+      return "NAK";
+  }
+  return "";
+}
 
 void FrameReader::clear() {
   buf_.clear();
@@ -33,14 +56,14 @@ size_t FrameReader::nextStxAfter(size_t offset) const {
   return static_cast<size_t>(std::find(from, buf_.end(), frame::kStx) - buf_.begin());
 }
 
-void FrameReader::reject(FrameSink& sink, const char* text, size_t headLen,
+void FrameReader::reject(FrameSink& sink, FrameError error, size_t headLen,
                          std::optional<FrameCounters> counters, size_t skip) {
   const bool quiet = resyncing_;
   const Bytes head(buf_.begin() + static_cast<std::ptrdiff_t>(start_),
                    buf_.begin() + static_cast<std::ptrdiff_t>(start_ + headLen));
   resyncing_ = true;
   dropTo(skip);
-  if (!quiet) sink.frameError(text, head, counters);
+  if (!quiet) sink.frameError(error, head, counters);
 }
 
 void FrameReader::expire(int64_t nowMs, FrameSink& sink) {
@@ -49,8 +72,8 @@ void FrameReader::expire(int64_t nowMs, FrameSink& sink) {
   // again, so a good reply behind a damaged header is still handed on.
   const uint8_t* f = buf_.data() + start_;
   std::optional<FrameCounters> counters;
-  if (f[0] == frame::kStx && pending() >= 7) counters = countersOf(f);
-  reject(sink, "NET_ERR_LOWPAR", std::min(pending(), kHeadLen), counters, nextStxAfter(1));
+  if (f[0] == frame::kStx && pending() >= frame::kCountersEnd) counters = countersOf(f);
+  reject(sink, FrameError::LowPar, std::min(pending(), kHeadLen), counters, nextStxAfter(1));
   partialSince_ = nowMs;
   parse(nowMs, sink);
 }
@@ -81,37 +104,37 @@ FrameReader::Step FrameReader::next(FrameSink& sink) {
   const size_t head = std::min(have, kHeadLen);
   if (f[0] != frame::kStx) {
     const size_t skip = nextStxAfter(0);  // the debris ends where a frame may start
-    reject(sink, "NET_ERR_STX", std::min(skip - start_, kHeadLen), std::nullopt, skip);
+    reject(sink, FrameError::Stx, std::min(skip - start_, kHeadLen), std::nullopt, skip);
     return Step::Consumed;
   }
-  if (have >= 2 && f[1] != frame::kIds) {
-    reject(sink, "NET_ERR_NODE_TX", head, std::nullopt, nextStxAfter(1));
+  if (have > frame::kIdsAt && f[frame::kIdsAt] != frame::kIds) {
+    reject(sink, FrameError::NodeTx, head, std::nullopt, nextStxAfter(1));
     return Step::Consumed;
   }
-  if (have >= 3 && f[2] != frame::kIdm) {
-    reject(sink, "NET_ERR_NODE_RX", head, std::nullopt, nextStxAfter(1));
+  if (have > frame::kIdmAt && f[frame::kIdmAt] != frame::kIdm) {
+    reject(sink, FrameError::NodeRx, head, std::nullopt, nextStxAfter(1));
     return Step::Consumed;
   }
-  if (have < 7) return Step::NeedMore;
+  if (have < frame::kCountersEnd) return Step::NeedMore;
   const FrameCounters counters = countersOf(f);
   if (counters.parNum == 0) {
-    reject(sink, "NET_ERR_MSG_NUM_LOW", head, counters, nextStxAfter(1));
+    reject(sink, FrameError::MsgNumLow, head, counters, nextStxAfter(1));
     return Step::Consumed;
   }
   const size_t total = counters.parNum + frame::kOverhead;
   if (have < total) return Step::NeedMore;
   const size_t ck = frame::kHeaderSize + counters.parNum;
   if (f[ck + 2] != frame::kEtx) {
-    reject(sink, "NET_ERR_ETX", head, counters, nextStxAfter(1));
+    reject(sink, FrameError::Etx, head, counters, nextStxAfter(1));
     return Step::Consumed;
   }
   const uint16_t sum = frame::checksum(ByteView(f, ck));
   if (f[ck] != static_cast<uint8_t>(sum >> 8) || f[ck + 1] != static_cast<uint8_t>(sum)) {
-    reject(sink, "NET_ERR_CHK", head, counters, start_ + total);
+    reject(sink, FrameError::Checksum, head, counters, start_ + total);
     return Step::Consumed;
   }
-  if (f[8] != frame::kAck) {
-    reject(sink, "NAK", head, counters, start_ + total);
+  if (f[frame::kAckAt] != frame::kAck) {
+    reject(sink, FrameError::Nak, head, counters, start_ + total);
     return Step::Consumed;
   }
   resyncing_ = false;

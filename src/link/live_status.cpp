@@ -6,16 +6,16 @@
 
 namespace vantor {
 
-void LiveStatus::handleReply(int code, PayloadReader& payload) {
+void LiveStatus::handleReply(Cmd code, PayloadReader& payload) {
   switch (code) {
-    case 70:
+    case Cmd::ReadVersion:
       versionReply(payload);
       break;
-    case 51:
+    case Cmd::StatusPoll:
       statusReply(payload);
       break;
-    case 0:
-      shell_.setError(1, "lixo");
+    case Cmd::ReplyCodeOnly:
+      shell_.setError(ErrorPanel::MainErrors, "lixo");
       break;
     default:
       break;
@@ -24,8 +24,8 @@ void LiveStatus::handleReply(int code, PayloadReader& payload) {
 
 void LiveStatus::versionReply(PayloadReader& payload) {
   version_ = payload.text(0, payload.size());
-  shell_.setStatus(0, version_);
-  if (version_.substr(0, 5) == kModelPrefix) channel_.queueCmd(62);
+  shell_.setStatus(StatusPanel::Version, version_);
+  if (version_.substr(0, 5) == kModelPrefix) channel_.queueCmd(Cmd::ReadParTableList);
 }
 
 void LiveStatus::mainDisconnected() {
@@ -35,7 +35,8 @@ void LiveStatus::mainDisconnected() {
 
 void LiveStatus::statusReply(PayloadReader& p) {
   fields_.current = true;
-  shell_.setStatus(1, format("Ls %u T %u Rs %d St %d", p.u32(8), p.u32(4), p.u8(12), p.u8(13)));
+  shell_.setStatus(StatusPanel::StatusLine,
+                   format("Ls %u T %u Rs %d St %d", p.u32(8), p.u32(4), p.u8(12), p.u8(13)));
   fields_.comStat = format("%d %d %d %d", p.u8(0), p.u8(1), p.u8(2), p.u8(3));
   fields_.port2 = format("%X %X %X %X", p.u8(16), p.u8(17), p.u8(18), p.u8(19));
   fields_.lnMenu = std::min<int>(p.u8(14), kLnMenuItems - 1);

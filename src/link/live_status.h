@@ -34,13 +34,13 @@ class LiveStatus final : public CommandFeature {
 
   LiveStatus(Shell& shell, CommandChannel& channel) : shell_(shell), channel_(channel) {}
 
-  void handleReply(int code, PayloadReader& payload) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
 
   const LiveStatusFields& fields() const { return fields_; }
   // The device's version text as the last version reply gave it; StatusBar
   // panel 0 shows it until a file message takes the panel over.
   const std::string& version() const { return version_; }
-  const std::string& statusLine() const { return shell_.statusBar[1]; }
+  const std::string& statusLine() const { return shell_.status(StatusPanel::StatusLine); }
   void mainDisconnected();
 
  private:

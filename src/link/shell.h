@@ -11,36 +11,68 @@
 
 namespace vantor {
 
-enum class Area : uint32_t {
-  StatusBar = 1u << 0,
-  ErrorBar = 1u << 1,
-  Memo1 = 1u << 2,
-  Indicators = 1u << 3,
-  Readouts = 1u << 4,
-  LinkControls = 1u << 5,
-  LiveStatus = 1u << 6,
-  Access = 1u << 7,
-  ParTables = 1u << 8,
-  ConfigBlocks = 1u << 9,
-  Terminal = 1u << 10,
-  ClockSerial = 1u << 11,
-  Qx3Panel = 1u << 12,
-  Diagnosis = 1u << 13,  // event log, memory access, Lan3, traffic log
-  Printer = 1u << 14,
-  Integrator = 1u << 15,
-  Products = 1u << 16,
-  UserLogins = 1u << 17,
+// A part of the window that a change asks to repaint: one bit of a mask. The
+// link's own areas are named here; every feature declares its own area beside
+// itself with Area::feature(n), and the composition root checks that no two
+// areas share a bit.
+class Area {
+ public:
+  static constexpr unsigned kBits = 32;
+  static constexpr unsigned kLinkAreas = 8;  // the link's own, below the features'
+
+  // The n-th feature area; one past the last bit does not compile.
+  static consteval Area feature(unsigned n) {
+    if (kLinkAreas + n >= kBits) throw "no bit left for this area";
+    return Area(kLinkAreas + n);
+  }
+  constexpr uint32_t bit() const { return 1u << index_; }
+  constexpr bool operator==(const Area&) const = default;
+
+  static const Area StatusBar, ErrorBar, Memo1, Indicators, Readouts, LinkControls, LiveStatus,
+      Access;
+
+ private:
+  explicit constexpr Area(unsigned index) : index_(index) {}
+  unsigned index_;
 };
+
+inline constexpr Area Area::StatusBar{0};
+inline constexpr Area Area::ErrorBar{1};
+inline constexpr Area Area::Memo1{2};
+inline constexpr Area Area::Indicators{3};
+inline constexpr Area Area::Readouts{4};
+inline constexpr Area Area::LinkControls{5};
+inline constexpr Area Area::LiveStatus{6};
+inline constexpr Area Area::Access{7};
 
 enum class Colour { ButtonFace, Red, Green };
 
-// StatusBar panels: 0 version and file messages, 1 status line, 2 access level.
-// ErrorBar panels: 0 main link state, 1 main link and frame errors, 2/3
-// integrator link state/error, 4/5 auxiliary integrator port state/error,
-// 6 the shared socket error count.
+// The panels of the StatusBar, left to right.
+enum class StatusPanel : size_t {
+  Version,      // the device version and file messages
+  StatusLine,   // the status poll's line
+  AccessLevel,  // the access level
+  Count
+};
+
+// The panels of the ErrorBar, left to right.
+enum class ErrorPanel : size_t {
+  MainLink,         // the main link's state
+  MainErrors,       // main link and frame errors
+  IntegratorLink,   // the integrator link's state
+  IntegratorError,  // its last error
+  AuxLink,          // the auxiliary integrator port's state
+  AuxError,         // its last error
+  SocketErrors,     // the error count shared by the sockets
+  Count
+};
+
+constexpr size_t panelIndex(StatusPanel p) { return static_cast<size_t>(p); }
+constexpr size_t panelIndex(ErrorPanel p) { return static_cast<size_t>(p); }
+
 struct Shell {
-  std::array<std::string, 3> statusBar{"Rev", "Status", ""};
-  std::array<std::string, 7> errorBar;
+  std::array<std::string, panelIndex(StatusPanel::Count)> statusBar{"Rev", "Status", ""};
+  std::array<std::string, panelIndex(ErrorPanel::Count)> errorBar;
   BoundedLog memo1;  // the newest lines of the link log
   Colour debFl = Colour::ButtonFace;
   Colour msFl = Colour::ButtonFace;
@@ -54,12 +86,14 @@ struct Shell {
 
   void changed(Area area) const { onChange(area); }
   void alert(const std::string& text) const { onAlert(text); }
-  void setStatus(size_t panel, std::string text) {
-    statusBar.at(panel) = std::move(text);
+  const std::string& status(StatusPanel panel) const { return statusBar[panelIndex(panel)]; }
+  const std::string& error(ErrorPanel panel) const { return errorBar[panelIndex(panel)]; }
+  void setStatus(StatusPanel panel, std::string text) {
+    statusBar[panelIndex(panel)] = std::move(text);
     changed(Area::StatusBar);
   }
-  void setError(size_t panel, std::string text) {
-    errorBar.at(panel) = std::move(text);
+  void setError(ErrorPanel panel, std::string text) {
+    errorBar[panelIndex(panel)] = std::move(text);
     changed(Area::ErrorBar);
   }
   void log(std::string line) {

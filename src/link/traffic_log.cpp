@@ -9,14 +9,14 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 
-bool hidesPayload(int code) { return code == 38 || code == 39; }
+bool hidesPayload(Cmd code) { return code == Cmd::ReadUserLogins || code == Cmd::WriteUserLogins; }
 
 }  // namespace
 
 TrafficLog::TrafficLog(CommandChannel& channel, const Clock& clock)
     : clock_(clock),
       sent_(channel.onRequestSent,
-            [this](int, ByteView frame) { record(true, frame, std::string()); }),
+            [this](Cmd, ByteView frame) { record(true, frame, std::string()); }),
       received_(channel.onFrameReceived, [this](ByteView frame, const std::string& verdict) {
         record(false, frame, verdict);
       }) {
@@ -33,12 +33,12 @@ void TrafficLog::record(bool sent, ByteView frame, std::string verdict) {
   if (r.ms < 0) r.ms += kMsPerDay;
   r.sent = sent;
   r.verdict = std::move(verdict);
-  if (frame.size() > 7) r.code = frame[7];
+  if (frame.size() > frame::kCmdAt) r.code = codeNumber(frame::command(frame));
   // Requests carry their parameters after CMD, replies after CMD and ACK.
-  const size_t head = sent ? 8 : 9;
-  if (hidesPayload(r.code) && frame.size() > head) {
+  const size_t head = sent ? frame::kHeaderSize : frame::kReplyHeadSize;
+  if (frame.size() > head && hidesPayload(frame::command(frame))) {
     r.shown.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(head));
-    const size_t trailer = frame.size() >= head + 3 ? 3 : 0;
+    const size_t trailer = frame.size() >= head + frame::kTrailerSize ? frame::kTrailerSize : 0;
     r.hidden = frame.size() - head - trailer;
   } else {
     r.shown.assign(frame.begin(), frame.end());

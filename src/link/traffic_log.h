@@ -58,7 +58,7 @@ class TrafficLog {
   std::deque<TrafficRecord> records_;
   size_t total_ = 0;
   bool paused_ = false;
-  Subscription<int, ByteView> sent_;
+  Subscription<Cmd, ByteView> sent_;
   Subscription<ByteView, const std::string&> received_;
 };
 

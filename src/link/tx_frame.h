@@ -46,7 +46,7 @@ class RequestWriter {
 class TxFrame final : public RequestWriter {
  public:
   // Starts a request: ParNum := 0, CmdNum + 1 (wrapping), header written.
-  void begin(int commandCode);
+  void begin(Cmd commandCode);
   void put8(uint8_t v) override;
   // Completes ParNum, checksum and ETX; returns the whole frame.
   ByteView finish();
@@ -64,7 +64,7 @@ class TxFrame final : public RequestWriter {
   std::array<uint8_t, frame::kTxCapacity> buf_{};
   uint16_t cmdNum_ = 0;
   uint16_t parNum_ = 0;
-  int code_ = 0;
+  Cmd code_ = Cmd::ReplyCodeOnly;
 };
 
 }  // namespace vantor

@@ -22,23 +22,23 @@ std::string EventLog::filePath() const {
   return filePath_.empty() ? eventLogPath(dataDir_, kWindowCaption) : filePath_;
 }
 
-void EventLog::buildRequest(int code, RequestWriter& out) {
-  if (code == 21) out.put32(nextBlock_);
+void EventLog::buildRequest(Cmd code, RequestWriter& out) {
+  if (code == Cmd::ReadEventLogBlock) out.put32(nextBlock_);
 }
 
-void EventLog::handleReply(int code, PayloadReader& p) {
-  if (code == 69) {
+void EventLog::handleReply(Cmd code, PayloadReader& p) {
+  if (code == Cmd::StartEventLog) {
     base_ = nextBlock_ = p.u32(0);
     blocksLeft_ = kLogBlocks;
     received_ = 0;
     startedMs_ = clock_.monotonicMs();
     controls.downloading = true;
     controls.progressBarLog = 0;
-    channel_.queueCmd(21);
+    channel_.queueCmd(Cmd::ReadEventLogBlock);
     showProgress();
     return;
   }
-  if (code != 21) return;
+  if (code != Cmd::ReadEventLogBlock) return;
   // A block nobody asked for, or one past the last, never reaches the image.
   if (!controls.downloading || received_ >= kLogBlocks) return;
   const ByteView bytes = p.bytes();
@@ -51,7 +51,7 @@ void EventLog::handleReply(int code, PayloadReader& p) {
   std::memcpy(image_.data() + size_t{received_} * kLogBlockBytes, bytes.data(), kLogBlockBytes);
   ++received_;
   if (blocksLeft_ > 1) {
-    channel_.queueCmd(21);
+    channel_.queueCmd(Cmd::ReadEventLogBlock);
     nextBlock_ += kLogBlockBytes;
     --blocksLeft_;
     controls.progressBarLog = static_cast<int>(kLogBlocks - blocksLeft_);
@@ -95,7 +95,7 @@ bool EventLog::writeFile() {
   } else {
     controls.progressText = error;
     shell_.log(error);
-    shell_.setStatus(0, error);
+    shell_.setStatus(StatusPanel::Version, error);
   }
   changed();
   onFinished(ok);
@@ -111,8 +111,8 @@ void EventLog::stop(const std::string& why) {
   onFinished(false);
 }
 
-void EventLog::requestEnded(int code, RequestEnd end) {
-  if (code == 21)
+void EventLog::requestEnded(Cmd code, RequestEnd end) {
+  if (code == Cmd::ReadEventLogBlock)
     stop(format("LOG stopped at block %u of %u: %s", received_ + 1, kLogBlocks,
                 requestEndText(end)));
 }

@@ -21,6 +21,8 @@
 
 namespace vantor {
 
+inline constexpr Area kEventLogArea = Area::feature(10);
+
 struct EventLogControls {
   int progressBarLog = 0;  // 0 .. 500
   // "block N of 501, ETA m:ss" while a download runs, else what the last one came to.
@@ -42,11 +44,11 @@ class EventLog final : public CommandFeature {
   void setFilePath(std::string path) { filePath_ = std::move(path); }
   std::string filePath() const;
 
-  void GetLogClick() { channel_.queueCmd(69); }
+  void GetLogClick() { channel_.queueCmd(Cmd::StartEventLog); }
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
-  void requestEnded(int code, RequestEnd end) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
   void mainDisconnected();
 
   // The last download's outcome: the file written (or not) and its event count.
@@ -63,7 +65,7 @@ class EventLog final : public CommandFeature {
  private:
   void stop(const std::string& why);
   void showProgress();
-  void changed() { shell_.changed(Area::Diagnosis); }
+  void changed() { shell_.changed(kEventLogArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

@@ -28,12 +28,12 @@ void MemoryAccess::AddEEPChange() {
 // The command goes in first; the page length is set at the click, so the
 // request, built later, uses it.
 void MemoryAccess::RD_EEPClick() {
-  channel_.queueCmd(17);
+  channel_.queueCmd(Cmd::ReadEeprom);
   pageLength_ = static_cast<uint8_t>(std::clamp(controls.numBPg, 1, int{kEepPageBytes}));
 }
 
 void MemoryAccess::VR_EEPClick() {
-  channel_.queueCmd(18);
+  channel_.queueCmd(Cmd::WriteEeprom);
   pageLength_ = static_cast<uint8_t>(std::clamp(controls.numBPg, 1, int{kEepPageBytes}));
 }
 
@@ -43,12 +43,12 @@ void MemoryAccess::refused(std::string text) {
   throw RequestRefused(controls.message);
 }
 
-void MemoryAccess::buildRequest(int code, RequestWriter& out) {
+void MemoryAccess::buildRequest(Cmd code, RequestWriter& out) {
   switch (code) {
-    case 12:
+    case Cmd::ReadRamWord:
       out.put32(ramAddress_);
       break;
-    case 10: {
+    case Cmd::WriteRamWord: {
       const std::optional<uint32_t> value = parseCell32(controls.dataRAM);
       if (!value)
         refused(format("WR not sent: DataRAM: %s", CellConversionError(controls.dataRAM).what()));
@@ -56,11 +56,11 @@ void MemoryAccess::buildRequest(int code, RequestWriter& out) {
       out.put32(*value);
       break;
     }
-    case 17:
+    case Cmd::ReadEeprom:
       out.put32(controls.addEEP);
       out.put8(pageLength_);
       break;
-    case 18: {
+    case Cmd::WriteEeprom: {
       // Every cell must convert before any goes into the page buffer.
       std::array<uint8_t, kEepPageBytes> page{};
       for (size_t i = 0; i < kEepPageBytes; ++i) {
@@ -90,14 +90,14 @@ void MemoryAccess::showPage() {
   controls.dataEEP = format("%u", page_[0]);
 }
 
-void MemoryAccess::handleReply(int code, PayloadReader& p) {
+void MemoryAccess::handleReply(Cmd code, PayloadReader& p) {
   switch (code) {
-    case 12:
+    case Cmd::ReadRamWord:
       lastRamWord_ = p.u32(0);
       controls.dataRAM = format("%u", lastRamWord_);
       controls.dataX = format("%08X", lastRamWord_);
       break;
-    case 17: {
+    case Cmd::ReadEeprom: {
       const uint8_t status = p.u8(0);
       controls.stEEP = format("%u", status);
       lastEepRead_.assign(1, status);
@@ -112,11 +112,11 @@ void MemoryAccess::handleReply(int code, PayloadReader& p) {
       showPage();
       break;
     }
-    case 18:
+    case Cmd::WriteEeprom:
       controls.stEEP = format("%u", p.u8(0));
       lastEepRead_.assign(1, p.u8(0));
       break;
-    case 33: {
+    case Cmd::ReadBarcodeBuffer: {
       p.u8(kBarcodeBufferBytes - 1);  // a shorter dump is reported short
       for (const std::string& line : barcodeDumpLines(p.bytes())) shell_.memo1.append(line);
       shell_.changed(Area::Memo1);

@@ -23,6 +23,8 @@
 
 namespace vantor {
 
+inline constexpr Area kMemoryAccessArea = Area::feature(11);
+
 inline constexpr size_t kEepPageBytes = 128;
 inline constexpr int kEepColumns = 16;
 inline constexpr int kEepRows = 8;
@@ -51,13 +53,13 @@ class MemoryAccess final : public CommandFeature {
   MemoryAccessControls controls;
 
   void AddRAMChange();  // also HiAdd's click
-  void RD_RAMClick() { channel_.queueCmd(12); }
-  void WR_RAMClick() { channel_.queueCmd(10); }
+  void RD_RAMClick() { channel_.queueCmd(Cmd::ReadRamWord); }
+  void WR_RAMClick() { channel_.queueCmd(Cmd::WriteRamWord); }
   void AddEEPChange();  // also NumBPg's change
   void RD_EEPClick();
   void VR_EEPClick();
-  void GetBarCodeClick() { channel_.queueCmd(33); }
-  void SetEEpromClick() { channel_.queueCmd(32); }
+  void GetBarCodeClick() { channel_.queueCmd(Cmd::ReadBarcodeBuffer); }
+  void SetEEpromClick() { channel_.queueCmd(Cmd::SimulatorSetEeprom); }
 
   uint32_t ramAddress() const { return ramAddress_; }
   uint8_t pageLength() const { return pageLength_; }
@@ -66,13 +68,13 @@ class MemoryAccess final : public CommandFeature {
   const Bytes& lastEepRead() const { return lastEepRead_; }
   uint32_t lastRamWord() const { return lastRamWord_; }
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
 
  private:
   void refused(std::string text);
   void showPage();
-  void changed() { shell_.changed(Area::Diagnosis); }
+  void changed() { shell_.changed(kMemoryAccessArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

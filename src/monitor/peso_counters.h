@@ -20,8 +20,8 @@ class PesoCounters final : public CommandFeature {
 
   PesoCountersControls controls;
 
-  void GetPesoOnClick() { channel_.queueCmd(34); }
-  void handleReply(int code, PayloadReader& payload) override;
+  void GetPesoOnClick() { channel_.queueCmd(Cmd::ReadWeighingCounters); }
+  void handleReply(Cmd code, PayloadReader& payload) override;
 
  private:
   Shell& shell_;

@@ -20,8 +20,8 @@ WeightTrace::WeightTrace(Connection& connection, const LiveStatus& liveStatus,
   outCh.left = {0, 2, false};
 }
 
-void WeightTrace::handleReply(int code, PayloadReader& p) {
-  if (code != 14) return;
+void WeightTrace::handleReply(Cmd code, PayloadReader& p) {
+  if (code != Cmd::WeightTrace) return;
   const uint32_t n = p.u32(0);
   controls.dataN = format("%u", n);
   // Only whole samples that arrived are used; asking for the last announced

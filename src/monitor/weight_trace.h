@@ -62,7 +62,7 @@ class WeightTrace final : public CommandFeature {
   // Told after each block and after every change of the controls or ranges.
   Signal<> onChange;
 
-  void handleReply(int code, PayloadReader& payload) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
 
   void CheckBoxPesoOnClick(bool checked);
   // Whether SavePeso's new state asks the user for a file first.

@@ -53,8 +53,8 @@ void AuxSocket::socketError(const std::string& text) {
   onFailed(message);
 }
 
-void AuxSocket::buildRequest(int code, RequestWriter& out) {
-  if (code == 53) out.put8(static_cast<uint8_t>(controls.cSpinEdit1));
+void AuxSocket::buildRequest(Cmd code, RequestWriter& out) {
+  if (code == Cmd::DebugByte) out.put8(static_cast<uint8_t>(controls.cSpinEdit1));
 }
 
 }  // namespace vantor

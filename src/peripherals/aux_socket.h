@@ -20,6 +20,8 @@
 
 namespace vantor {
 
+inline constexpr Area kAuxSocketArea = Area::feature(9);
+
 inline constexpr uint16_t kAuxCommandPort = 46990;
 
 struct AuxSocketControls {
@@ -43,9 +45,9 @@ class AuxSocket final : public CommandFeature, private SocketListener {
   void Lan3OnClick();
   void Lan3SendClick();
   void Lan3OffClick();
-  void Button3Click() { channel_.queueCmd(53); }
+  void Button3Click() { channel_.queueCmd(Cmd::DebugByte); }
 
-  void buildRequest(int code, RequestWriter& out) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
 
   Socket& lan3() { return *lan3_; }
   Signal<> onConnected;
@@ -57,7 +59,7 @@ class AuxSocket final : public CommandFeature, private SocketListener {
   void socketRead(ByteView) override {}
   void socketError(const std::string& text) override;
   void socketClosedByPeer(const std::string&) override {}  // the disconnect says it
-  void changed() { shell_.changed(Area::Diagnosis); }
+  void changed() { shell_.changed(kAuxSocketArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

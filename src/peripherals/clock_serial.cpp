@@ -8,19 +8,19 @@ namespace vantor {
 void ClockSerial::Set0Click() {
   if (!controls.set0Enabled) return;
   controls.strDataSend = "IZA";
-  channel_.queueCmd(2);
+  channel_.queueCmd(Cmd::SendSerialString);
   controls.set0Enabled = false;
   controls.setFSEnabled = true;
-  shell_.changed(Area::ClockSerial);
+  shell_.changed(kClockSerialArea);
 }
 
 void ClockSerial::SetFSClick() {
   if (!controls.setFSEnabled) return;
   controls.strDataSend = "IFA;NRP1";
-  channel_.queueCmd(2);
+  channel_.queueCmd(Cmd::SendSerialString);
   controls.setFSEnabled = false;
   controls.set0Enabled = true;
-  shell_.changed(Area::ClockSerial);
+  shell_.changed(kClockSerialArea);
 }
 
 uint8_t ClockSerial::port() const {
@@ -30,15 +30,15 @@ uint8_t ClockSerial::port() const {
   return static_cast<uint8_t>(controls.portSel);
 }
 
-void ClockSerial::buildRequest(int code, RequestWriter& out) {
+void ClockSerial::buildRequest(Cmd code, RequestWriter& out) {
   switch (code) {
-    case 1:
+    case Cmd::ReadSerialRx:
       out.put8(port());
       break;
-    case 2:
+    case Cmd::SendSerialString:
       buildSend(out);
       break;
-    case 5: {
+    case Cmd::SetClock: {
       const auto digits = clockRequest(clock_.localTime());
       out.putBytes(digits);
       break;
@@ -70,17 +70,17 @@ void ClockSerial::buildSend(RequestWriter& out) {
   out.put8(static_cast<uint8_t>(controls.endCh));
 }
 
-void ClockSerial::handleReply(int code, PayloadReader& payload) {
+void ClockSerial::handleReply(Cmd code, PayloadReader& payload) {
   switch (code) {
-    case 1:
+    case Cmd::ReadSerialRx:
       receiveBuffer(payload);
       break;
-    case 2:
-      if (qx3_.panelQuery()) channel_.queueCmd(1);
+    case Cmd::SendSerialString:
+      if (qx3_.panelQuery()) channel_.queueCmd(Cmd::ReadSerialRx);
       break;
-    case 6:
+    case Cmd::ReadClock:
       controls.dateStr = dateStrText(payload);
-      shell_.changed(Area::ClockSerial);
+      shell_.changed(kClockSerialArea);
       break;
     default:
       break;
@@ -91,14 +91,15 @@ void ClockSerial::receiveBuffer(PayloadReader& payload) {
   rx_ = decodeRxBuffer(payload);
   if (qx3_.panelQuery()) qx3_.answered(rxText(rx_));
   controls.memo3 = memo3Lines(rx_);
-  shell_.changed(Area::ClockSerial);
+  shell_.changed(kClockSerialArea);
 }
 
 // A module answer that will not come no longer holds the panel's flag, so the
 // Comm group's next "SetStr" sends its own text again.
-void ClockSerial::requestEnded(int code, RequestEnd end) {
+void ClockSerial::requestEnded(Cmd code, RequestEnd end) {
   (void)end;
-  if ((code == 1 || code == 2) && qx3_.panelQuery()) qx3_.abandon();
+  if ((code == Cmd::ReadSerialRx || code == Cmd::SendSerialString) && qx3_.panelQuery())
+    qx3_.abandon();
 }
 
 void ClockSerial::mainDisconnected() { qx3_.abandon(); }

@@ -18,6 +18,8 @@
 
 namespace vantor {
 
+inline constexpr Area kClockSerialArea = Area::feature(5);
+
 struct ClockSerialControls {
   int portSel = 2;  // 0 .. 3
   int endCh = 13;   // 1 .. 127
@@ -40,19 +42,19 @@ class ClockSerial final : public CommandFeature {
 
   ClockSerialControls controls;
 
-  void GetTimeClick() { channel_.queueCmd(6); }
-  void SetTimeClick() { channel_.queueCmd(5); }
-  void SetStrClick() { channel_.queueCmd(2); }
-  void GetRxClick() { channel_.queueCmd(1); }
+  void GetTimeClick() { channel_.queueCmd(Cmd::ReadClock); }
+  void SetTimeClick() { channel_.queueCmd(Cmd::SetClock); }
+  void SetStrClick() { channel_.queueCmd(Cmd::SendSerialString); }
+  void GetRxClick() { channel_.queueCmd(Cmd::ReadSerialRx); }
   void Set0Click();
   void SetFSClick();
 
   // The last receive buffer image.
   const RxBuffer& rxBuffer() const { return rx_; }
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
-  void requestEnded(int code, RequestEnd end) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
   void mainDisconnected();
 
  private:

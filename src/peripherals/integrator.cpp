@@ -146,12 +146,13 @@ void Integrator::mobSockMessage(std::string_view text) {
 }
 
 // Commands 20 and 35 carry the hidden SelPeso, low byte first.
-void Integrator::buildRequest(int code, RequestWriter& out) {
-  if (code == 20 || code == 35) out.put16(static_cast<uint16_t>(controls.selPeso));
+void Integrator::buildRequest(Cmd code, RequestWriter& out) {
+  if (code == Cmd::RejectSelectedWeight || code == Cmd::QuerySelectedWeight)
+    out.put16(static_cast<uint16_t>(controls.selPeso));
 }
 
-void Integrator::handleReply(int code, PayloadReader& payload) {
-  if (code != 35) return;
+void Integrator::handleReply(Cmd code, PayloadReader& payload) {
+  if (code != Cmd::QuerySelectedWeight) return;
   const int32_t number = payload.s32(0);
   const std::string a = payload.text(12, 20), b = payload.text(32, 15), c = payload.text(47, 19);
   controls.memo2.append(

@@ -14,7 +14,7 @@
 // a code without a builder goes out with an empty body. Other features bind
 // their messages and queue them with queueMessage.
 //
-// The page shows controls.memo2 / memo10 and repaints on Area::Integrator.
+// The page shows controls.memo2 / memo10 and repaints on kIntegratorArea.
 #include <functional>
 #include <map>
 #include <string>
@@ -30,6 +30,8 @@
 #include "peripherals/integrator_queue.h"
 
 namespace vantor {
+
+inline constexpr Area kIntegratorArea = Area::feature(8);
 
 // One message received or sent on an integrator port, for logs outside the memos.
 struct IntegratorTraffic {
@@ -85,8 +87,8 @@ class Integrator final : public CommandFeature {
   void Button7Click() { queueMessage(502); }
   void Button9Click() { queueMessage(503); }
   void TestMobClick() { queueMessage(controls.mobValCmd); }
-  void RejPesoClick() { channel_.queueCmd(20); }
-  void Button1Click() { channel_.queueCmd(35); }
+  void RejPesoClick() { channel_.queueCmd(Cmd::RejectSelectedWeight); }
+  void Button1Click() { channel_.queueCmd(Cmd::QuerySelectedWeight); }
 
   void SendNextIntegratorMsg();
   void PortRecRead(ByteView bytes);
@@ -95,8 +97,8 @@ class Integrator final : public CommandFeature {
   const IntegratorQueue& queue() const { return queue_; }
   const AnswerCounters& counters() const { return counters_; }
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
 
  private:
   class PortSink;
@@ -108,7 +110,7 @@ class Integrator final : public CommandFeature {
   }
   void connected(uint16_t port);
   void pollTick();
-  void changed() { shell_.changed(Area::Integrator); }
+  void changed() { shell_.changed(kIntegratorArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

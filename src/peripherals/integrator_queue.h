@@ -6,6 +6,6 @@
 
 namespace vantor {
 
-using IntegratorQueue = CodeRing<10>;
+using IntegratorQueue = CodeRing<int, 10>;
 
 }  // namespace vantor

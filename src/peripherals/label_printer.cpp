@@ -77,7 +77,7 @@ bool LabelPrinter::SetPrintClick(const std::string& path) {
 void LabelPrinter::SendPrtClick() {
   if (!controls.sendEnabled) return;
   offset_ = 0;
-  channel_.queueCmd(40);
+  channel_.queueCmd(Cmd::SendLabelChunk);
 }
 
 void LabelPrinter::SendPrtPClick() {
@@ -133,9 +133,9 @@ std::string LabelPrinter::rejectTextsBody() const {
   return body;
 }
 
-void LabelPrinter::buildRequest(int code, RequestWriter& out) {
+void LabelPrinter::buildRequest(Cmd code, RequestWriter& out) {
   switch (code) {
-    case 40: {
+    case Cmd::SendLabelChunk: {
       // The last chunk carries the rest of the label and its zero byte.
       const uint32_t old = offset_;
       const bool last = old + kChunk > label_.length();
@@ -146,16 +146,16 @@ void LabelPrinter::buildRequest(int code, RequestWriter& out) {
       offset_ = old + kChunk;
       const size_t chunks = label_.length() / kChunk + 1;
       controls.progress = format("chunk %zu of %zu", old / kChunk + 1, chunks);
-      channel_.queueCmd(last ? 41 : 40);
+      channel_.queueCmd(last ? Cmd::FinishLabel : Cmd::SendLabelChunk);
       changed();
       break;
     }
-    case 41:
+    case Cmd::FinishLabel:
       out.put8(static_cast<uint8_t>(controls.labelId));
       out.put8(static_cast<uint8_t>(controls.labelIdProd));
       out.put8(label_.checksum());
       break;
-    case 44:
+    case Cmd::WriteLabelErrorTexts:
       for (size_t i = 1; i <= kRejectSlots; ++i) {
         reject_.setText(i, controls.erLbTexts[i]);
         reject_.setValue(i, 1);
@@ -174,20 +174,20 @@ void LabelPrinter::showRejectLabels() {
   }
 }
 
-void LabelPrinter::handleReply(int code, PayloadReader& payload) {
+void LabelPrinter::handleReply(Cmd code, PayloadReader& payload) {
   switch (code) {
-    case 41: {
+    case Cmd::FinishLabel: {
       const bool sent = payload.u8(0) != 2;
       controls.progress.clear();
       setState(sent ? PrtState::Sent : PrtState::Error);
       uploadEnded(sent);
       break;
     }
-    case 42:
+    case Cmd::ReadLabelValidity:
       controls.validity = decodeValidity(payload);
       changed();
       break;
-    case 43:
+    case Cmd::ReadLabelErrorTexts:
       reject_.decode(payload);
       showRejectLabels();
       changed();
@@ -197,8 +197,8 @@ void LabelPrinter::handleReply(int code, PayloadReader& payload) {
   }
 }
 
-void LabelPrinter::requestEnded(int code, RequestEnd end) {
-  if (code != 40 && code != 41) return;
+void LabelPrinter::requestEnded(Cmd code, RequestEnd end) {
+  if (code != Cmd::SendLabelChunk && code != Cmd::FinishLabel) return;
   controls.progress = format("Label upload stopped: %s", requestEndText(end));
   setState(PrtState::Error);
   uploadEnded(false);

@@ -6,7 +6,7 @@
 // writes the seven reject-label texts (43, 44; message 545 over the
 // integrator link).
 //
-// The page shows `controls` and repaints on Area::Printer; GridErLb column 1
+// The page shows `controls` and repaints on kPrinterArea; GridErLb column 1
 // edits go into controls.erLbTexts when they end.
 #include <array>
 #include <string>
@@ -18,6 +18,7 @@
 #include "link/command_feature.h"
 #include "link/shell.h"
 #include "peripherals/label_buffer.h"
+#include "peripherals/printer_channel.h"
 #include "peripherals/reject_labels.h"
 
 namespace vantor {
@@ -63,9 +64,9 @@ class LabelPrinter final : public CommandFeature {
   bool SetPrintClick(const std::string& path);
   void SendPrtClick();
   void SendPrtPClick();
-  void GetPrValidClick() { channel_.queueCmd(42); }
-  void GetErLbClick() { channel_.queueCmd(43); }
-  void SetErLbClick() { channel_.queueCmd(44); }
+  void GetPrValidClick() { channel_.queueCmd(Cmd::ReadLabelValidity); }
+  void GetErLbClick() { channel_.queueCmd(Cmd::ReadLabelErrorTexts); }
+  void SetErLbClick() { channel_.queueCmd(Cmd::WriteLabelErrorTexts); }
   void SetErLbPClick();
 
   // The device asked for the label over the integrator link (its request 82).
@@ -80,15 +81,15 @@ class LabelPrinter final : public CommandFeature {
   std::string closeMessageBody() const;
   std::string rejectTextsBody() const;
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
-  void requestEnded(int code, RequestEnd end) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
 
  private:
   void setState(PrtState state);
   void showRejectLabels();
   void startIntegratorUpload();
-  void changed() { shell_.changed(Area::Printer); }
+  void changed() { shell_.changed(kPrinterArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

@@ -50,14 +50,14 @@ void LineSimulator::SetBar0Click() {
     controls.barCode0 = code;
   }
   readerIndex_ = 0;
-  channel_.queueCmd(30);
+  channel_.queueCmd(Cmd::SendSimulatedBarcode);
   changed();
 }
 
 void LineSimulator::SetBar1Click() {
   if (controls.seqSer) controls.barCode1 = controls.edit1 + format("%d", nextSerial());
   readerIndex_ = 1;
-  channel_.queueCmd(30);
+  channel_.queueCmd(Cmd::SendSimulatedBarcode);
   changed();
 }
 
@@ -93,12 +93,12 @@ void LineSimulator::AutoFillClick() {
   products_.extendTo(capacity);
 }
 
-void LineSimulator::buildRequest(int code, RequestWriter& out) {
-  if (code == 19) {
+void LineSimulator::buildRequest(Cmd code, RequestWriter& out) {
+  if (code == Cmd::SetSimulatedWeight) {
     out.put16(static_cast<uint16_t>(std::clamp(controls.pesoSet, 0, kMaxPeso)));
     return;
   }
-  if (code != 30) return;
+  if (code != Cmd::SendSimulatedBarcode) return;
   const bool second = controls.checkBox1 && readerIndex_ == 1;
   const std::string& text = second ? controls.barCode1 : controls.barCode0;
   if (controls.checkBox1) out.put8(readerIndex_);

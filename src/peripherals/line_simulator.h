@@ -13,7 +13,7 @@
 //   30    two readers: index, 02, the barcode, 03         not handled
 //         one reader:  02, BarCode0, 03
 //
-// The box binds to `controls` and repaints on Area::Products.
+// The box binds to `controls` and repaints on kProductsArea.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,19 +63,19 @@ class LineSimulator final : public CommandFeature {
   void SetBar1Click();
   void CheckBox1Click(bool checked);
   void SeqSerClick(bool checked);
-  void SetPesoClick() { channel_.queueCmd(19); }
+  void SetPesoClick() { channel_.queueCmd(Cmd::SetSimulatedWeight); }
   void AutoFillClick();
 
   int32_t serial() const { return serial_; }
   uint8_t readerIndex() const { return readerIndex_; }
 
-  void buildRequest(int code, RequestWriter& out) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
 
  private:
   int32_t nextSerial();
   void productChosen(int n);
   void barSimTick();
-  void changed() { shell_.changed(Area::Products); }
+  void changed() { shell_.changed(kProductsArea); }
 
   Shell& shell_;
   CommandChannel& channel_;

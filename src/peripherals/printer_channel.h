@@ -18,6 +18,8 @@
 
 namespace vantor {
 
+inline constexpr Area kPrinterArea = Area::feature(7);
+
 inline constexpr uint16_t kPrinterPort = 47001;
 inline constexpr size_t kRawChunk = 1000;
 inline constexpr int kRateCount = 7;
@@ -44,7 +46,7 @@ class PrinterChannel {
  private:
   class Events;
   void stop(const char* why);
-  void changed() { shell_.changed(Area::Printer); }
+  void changed() { shell_.changed(kPrinterArea); }
 
   Shell& shell_;
   const LabelBuffer& label_;

@@ -49,13 +49,13 @@ void Qx3Panel::query(const std::string& suffix) {
   if (controls.cmdList < 0 || static_cast<size_t>(controls.cmdList) >= kCommands.size()) return;
   panelQuery_ = true;
   passThrough_ = std::string(kCommands[static_cast<size_t>(controls.cmdList)], kLetters) + suffix;
-  channel_.queueCmd(2);
+  channel_.queueCmd(Cmd::SendSerialString);
 }
 
 void Qx3Panel::answered(const std::string& text) {
   panelQuery_ = false;
   controls.qx3Par = text;
-  shell_.changed(Area::Qx3Panel);
+  shell_.changed(kQx3PanelArea);
 }
 
 void Qx3Panel::abandon() { panelQuery_ = false; }

@@ -13,6 +13,8 @@
 
 namespace vantor {
 
+inline constexpr Area kQx3PanelArea = Area::feature(6);
+
 struct Qx3PanelControls {
   int cmdList = -1;       // the chosen item of CmdList; -1: none
   std::string qx3Par;     // the module's last answer

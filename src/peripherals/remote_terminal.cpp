@@ -13,42 +13,42 @@ RemoteTerminal::RemoteTerminal(Shell& shell, CommandChannel& channel)
   controls_.memo4 = startText();
 }
 
-void RemoteTerminal::Button4Click() { channel_.queueCmd(3); }
+void RemoteTerminal::Button4Click() { channel_.queueCmd(Cmd::ReadTerminalDisplay); }
 
 bool RemoteTerminal::keyClick(const TerminalKey& key) {
   if (key.pad == Keypad::Qx7) {
     if (!controls_.keyPanelEnabled) return false;
     controls_.keyPanelEnabled = false;
-    shell_.changed(Area::Terminal);
+    shell_.changed(kTerminalArea);
   }
   pending_.push_back(key.code);
-  channel_.queueCmd(4);
+  channel_.queueCmd(Cmd::PressTerminalKey);
   return true;
 }
 
 void RemoteTerminal::QX5_OnClick(bool checked) {
   controls_.qx5On = checked;
-  shell_.changed(Area::Terminal);
+  shell_.changed(kTerminalArea);
 }
 
-void RemoteTerminal::buildRequest(int code, RequestWriter& out) {
-  if (code != 4) return;
+void RemoteTerminal::buildRequest(Cmd code, RequestWriter& out) {
+  if (code != Cmd::PressTerminalKey) return;
   if (pending_.empty()) throw RequestRefused("Command 4: no key press to send");
   out.put8(pending_.front());
   pending_.pop_front();
 }
 
-void RemoteTerminal::handleReply(int code, PayloadReader& payload) {
-  if (code == 4) {
-    if (!controls_.qx5On) channel_.queueCmd(3);
+void RemoteTerminal::handleReply(Cmd code, PayloadReader& payload) {
+  if (code == Cmd::PressTerminalKey) {
+    if (!controls_.qx5On) channel_.queueCmd(Cmd::ReadTerminalDisplay);
     return;
   }
-  if (code != 3) return;
+  if (code != Cmd::ReadTerminalDisplay) return;
   const DisplayLines lines = decodeDisplay(payload);
   controls_.memo4.assign(lines.begin(), lines.end());
   controls_.keyPanelEnabled = true;
   controls_.displayCurrent = true;
-  shell_.changed(Area::Terminal);
+  shell_.changed(kTerminalArea);
 }
 
 // The connect empties the command queue: presses that were waiting in it are gone.
@@ -57,7 +57,7 @@ void RemoteTerminal::mainConnected() { pending_.clear(); }
 void RemoteTerminal::mainDisconnected() {
   pending_.clear();
   controls_.displayCurrent = false;
-  shell_.changed(Area::Terminal);
+  shell_.changed(kTerminalArea);
 }
 
 }  // namespace vantor

@@ -18,6 +18,8 @@
 
 namespace vantor {
 
+inline constexpr Area kTerminalArea = Area::feature(4);
+
 struct RemoteTerminalControls {
   std::vector<std::string> memo4;
   bool keyPanelEnabled = true;
@@ -44,8 +46,8 @@ class RemoteTerminal final : public CommandFeature {
   bool keyClick(const TerminalKey& key);
   void QX5_OnClick(bool checked);
 
-  void buildRequest(int code, RequestWriter& out) override;
-  void handleReply(int code, PayloadReader& payload) override;
+  void buildRequest(Cmd code, RequestWriter& out) override;
+  void handleReply(Cmd code, PayloadReader& payload) override;
   void mainConnected();
   void mainDisconnected();
 

@@ -9,7 +9,7 @@ void BlocksSnapshotPart::startRead() {
   for (BlockId id : kBackupOrder) device_.configBlocks.GetClick(id);
 }
 
-bool BlocksSnapshotPart::readComplete(int code) {
+bool BlocksSnapshotPart::readComplete(Cmd code) {
   if (!blockByReadCode(code) || ++answered_ < kBlockCount) return false;
   deviceRead(encodeBlockBackup(device_.configBlocks.blocks()));
   return true;
@@ -56,7 +56,7 @@ void BlocksSnapshotPart::startWrite() {
   device_.configBlocks.SetAllParClick();
 }
 
-bool BlocksSnapshotPart::writeComplete(int code) {
+bool BlocksSnapshotPart::writeComplete(Cmd code) {
   if (writing_) {
     if (!blockByWriteCode(code) || ++answered_ < kBlockCount) return false;
     writing_ = false;

@@ -17,12 +17,12 @@ class BlocksSnapshotPart final : public SnapshotPart {
   FileLimit fileLimit() const override { return kBlockBackupLimit; }
   std::string fileName() const override { return "blocks.bin"; }
   void startRead() override;
-  bool readComplete(int code) override;
+  bool readComplete(Cmd code) override;
   bool saveFile(const std::string& path, std::string& error) override;
   bool takeFile(const std::string& path, ByteView bytes, std::string& error) override;
   std::optional<NamedCells> fileCells(ByteView bytes, std::string& error) const override;
   void startWrite() override;
-  bool writeComplete(int code) override;
+  bool writeComplete(Cmd code) override;
 
  private:
   Device& device_;

@@ -32,7 +32,7 @@ bool SnapshotJob::prepare(std::string& error) {
   return true;
 }
 
-void SnapshotJob::replied(int code) {
+void SnapshotJob::replied(Cmd code) {
   if (run_->done()) return;
   run_->replied(code);
   if (goal_ != SnapshotRun::Goal::Save || !run_->done() || run_->failed()) return;

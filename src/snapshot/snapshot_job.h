@@ -32,7 +32,7 @@ class SnapshotJob {
   void start() { run_->start(); }
   // Every reply of the main link, after its handler ran. A save that ends
   // well gets its manifest and its folder here.
-  void replied(int code);
+  void replied(Cmd code);
   void cancel() { run_->cancel(); }
 
   bool done() const { return run_->done(); }

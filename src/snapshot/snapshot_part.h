@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "base/file_bytes.h"
+#include "link/command_code.h"
 #include "snapshot/snapshot_cells.h"
 
 namespace vantor {
@@ -26,7 +27,7 @@ class SnapshotPart {
   // Queues the requests that read the part from the device.
   virtual void startRead() = 0;
   // Told of every reply while reading; true once the whole part has arrived.
-  virtual bool readComplete(int code) = 0;
+  virtual bool readComplete(Cmd code) = 0;
 
   // Writes what was read into the file at path; false with the reason.
   virtual bool saveFile(const std::string& path, std::string& error) = 0;
@@ -52,7 +53,7 @@ class SnapshotPart {
   // Queues the writes of the file taken, followed by a read of the part.
   virtual void startWrite() = 0;
   // Told of every reply while writing; true once the part was written and read back.
-  virtual bool writeComplete(int code) = 0;
+  virtual bool writeComplete(Cmd code) = 0;
 
  protected:
   // The device's values have arrived: the file they would be saved as.

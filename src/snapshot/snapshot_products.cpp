@@ -7,8 +7,9 @@
 namespace vantor {
 
 namespace {
-bool productCode(int code) {
-  return code == 62 || code == 61 || code == 60 || code == 50 || code == 31;
+bool productCode(Cmd code) {
+  return code == Cmd::ReadParTableList || code == Cmd::ReadProductStructure ||
+         code == Cmd::ReadProductField || code == Cmd::ReadProduct || code == Cmd::WriteProduct;
 }
 
 // The cells of one line: each ends at a ";", text after the last one is not a cell.
@@ -26,12 +27,12 @@ FileLimit ProductsSnapshotPart::fileLimit() const { return kProdTableFileLimit; 
 
 void ProductsSnapshotPart::startRead() { device_.products.GetHDProdClick(); }
 
-bool ProductsSnapshotPart::sweepEnded(int code) const {
+bool ProductsSnapshotPart::sweepEnded(Cmd code) const {
   const Products& products = device_.products;
   return productCode(code) && products.productsLoaded() && !products.busy();
 }
 
-bool ProductsSnapshotPart::readComplete(int code) {
+bool ProductsSnapshotPart::readComplete(Cmd code) {
   if (!sweepEnded(code)) return false;
   deviceRead(asBytes(prodTableFileText(device_.products.store())));
   return true;
@@ -92,7 +93,7 @@ void ProductsSnapshotPart::startWrite() {
     device_.products.GetProgClick();
 }
 
-bool ProductsSnapshotPart::writeComplete(int code) {
+bool ProductsSnapshotPart::writeComplete(Cmd code) {
   if (!writing_) return readComplete(code);
   if (!sweepEnded(code)) return false;
   writing_ = false;

@@ -11,8 +11,8 @@ RejectTexts RejectTextsSnapshotPart::deviceTexts() const {
 
 void RejectTextsSnapshotPart::startRead() { device_.labelPrinter.GetErLbClick(); }
 
-bool RejectTextsSnapshotPart::readComplete(int code) {
-  if (code != 43) return false;
+bool RejectTextsSnapshotPart::readComplete(Cmd code) {
+  if (code != Cmd::ReadLabelErrorTexts) return false;
   // A device text that a file cannot hold shows as no cell, and so as a difference.
   std::string ignored;
   deviceRead(asBytes(rejectTextsFileText(deviceTexts(), ignored).value_or("")));
@@ -47,8 +47,8 @@ void RejectTextsSnapshotPart::startWrite() {
   printer.SetErLbClick();
 }
 
-bool RejectTextsSnapshotPart::writeComplete(int code) {
-  if (code == 44) {
+bool RejectTextsSnapshotPart::writeComplete(Cmd code) {
+  if (code == Cmd::WriteLabelErrorTexts) {
     startRead();
     return false;
   }

@@ -20,7 +20,7 @@ void SnapshotRun::start() {
   parts_[0]->startRead();
 }
 
-void SnapshotRun::replied(int code) {
+void SnapshotRun::replied(Cmd code) {
   if (stage_ == Stage::Reading && parts_[part_]->readComplete(code))
     partRead();
   else if (stage_ == Stage::Writing && parts_[part_]->writeComplete(code))

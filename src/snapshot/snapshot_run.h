@@ -13,6 +13,7 @@
 
 #include "base/bytes.h"
 #include "base/signal.h"
+#include "link/command_code.h"
 #include "snapshot/snapshot_part.h"
 
 namespace vantor {
@@ -30,7 +31,7 @@ class SnapshotRun {
   // Starts with the first part; call once the device's version has arrived.
   void start();
   // Every reply of the main link, after its handler ran.
-  void replied(int code);
+  void replied(Cmd code);
 
   // Stops the run before its next part begins; the part under way finishes.
   // A save leaves no folder, a restore keeps the parts written so far.

@@ -9,15 +9,18 @@ namespace vantor {
 void TablesSnapshotPart::startRead() {
   // After the version the tables may already be on their way.
   ParTables& tables = device_.parTables;
-  if (!tables.busy() && !device_.channel.queue().contains(62)) tables.GetAllParClick();
+  if (!tables.busy() && !device_.channel.queue().contains(Cmd::ReadParTableList))
+    tables.GetAllParClick();
 }
 
-bool TablesSnapshotPart::sweepEnded(int code) const {
+bool TablesSnapshotPart::sweepEnded(Cmd code) const {
   const ParTables& tables = device_.parTables;
-  return (code == 62 || code == 63 || code == 64) && tables.tablesLoaded() && !tables.busy();
+  return (code == Cmd::ReadParTableList || code == Cmd::WriteParTable ||
+          code == Cmd::ReadParamDescriptor) &&
+         tables.tablesLoaded() && !tables.busy();
 }
 
-bool TablesSnapshotPart::readComplete(int code) {
+bool TablesSnapshotPart::readComplete(Cmd code) {
   if (!sweepEnded(code)) return false;
   const std::string text =
       parTableFileText(device_.liveStatus.version(), "", device_.parTables.store());
@@ -64,6 +67,6 @@ std::optional<NamedCells> TablesSnapshotPart::fileCells(ByteView bytes, std::str
 
 void TablesSnapshotPart::startWrite() { device_.parTableFile.SaveAllParClick(); }
 
-bool TablesSnapshotPart::writeComplete(int code) { return readComplete(code); }
+bool TablesSnapshotPart::writeComplete(Cmd code) { return readComplete(code); }
 
 }  // namespace vantor

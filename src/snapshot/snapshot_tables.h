@@ -14,15 +14,15 @@ class TablesSnapshotPart final : public SnapshotPart {
   FileLimit fileLimit() const override { return kParTableFileLimit; }
   std::string fileName() const override { return "tables.txt"; }
   void startRead() override;
-  bool readComplete(int code) override;
+  bool readComplete(Cmd code) override;
   bool saveFile(const std::string& path, std::string& error) override;
   bool takeFile(const std::string& path, ByteView bytes, std::string& error) override;
   std::optional<NamedCells> fileCells(ByteView bytes, std::string& error) const override;
   void startWrite() override;
-  bool writeComplete(int code) override;
+  bool writeComplete(Cmd code) override;
 
  private:
-  bool sweepEnded(int code) const;
+  bool sweepEnded(Cmd code) const;
 
   Device& device_;
 };

@@ -4,8 +4,8 @@
 
 namespace vantor {
 
-bool UsersSnapshotPart::readComplete(int code) {
-  if (code != UserLogins::kReadCode) return false;
+bool UsersSnapshotPart::readComplete(Cmd code) {
+  if (code != Cmd::ReadUserLogins) return false;
   deviceAccounts_ = device_.userLogins.accounts();
   deviceRead(asBytes(userListText(deviceAccounts_, comparePasswords_)));
   return true;
@@ -58,8 +58,8 @@ void UsersSnapshotPart::startWrite() {
   device_.userLogins.writeAccounts();
 }
 
-bool UsersSnapshotPart::writeComplete(int code) {
-  if (code == UserLogins::kWriteCode) {
+bool UsersSnapshotPart::writeComplete(Cmd code) {
+  if (code == Cmd::WriteUserLogins) {
     startRead();
     return false;
   }

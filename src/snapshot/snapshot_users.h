@@ -18,12 +18,12 @@ class UsersSnapshotPart final : public SnapshotPart {
   FileLimit fileLimit() const override { return kUserListLimit; }
   std::string fileName() const override { return "users.txt"; }
   void startRead() override { device_.userLogins.readAccounts(); }
-  bool readComplete(int code) override;
+  bool readComplete(Cmd code) override;
   bool saveFile(const std::string& path, std::string& error) override;
   bool takeFile(const std::string& path, ByteView bytes, std::string& error) override;
   std::optional<NamedCells> fileCells(ByteView bytes, std::string& error) const override;
   void startWrite() override;
-  bool writeComplete(int code) override;
+  bool writeComplete(Cmd code) override;
 
  private:
   Device& device_;

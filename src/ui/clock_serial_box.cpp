@@ -110,7 +110,7 @@ QPushButton* ClockSerialBox::button(const char* caption, QWidget* parent,
 }
 
 void ClockSerialBox::repaintAreas(uint32_t areas) {
-  if (areas & bit(Area::ClockSerial)) paint();
+  if (areas & bit(kClockSerialArea)) paint();
 }
 
 void ClockSerialBox::paint() {

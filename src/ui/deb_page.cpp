@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "app/device.h"
 #include "ui/diagnosis_panel.h"
 #include "ui/indicator.h"
 #include "ui/repaint_scheduler.h"
@@ -57,7 +58,8 @@ void DebPage::repaintAreas(uint32_t areas) {
   if (areas & bit(Area::Readouts)) paintReadouts();
   if (areas & bit(Area::Indicators)) paintIndicators();
   if (areas & bit(Area::LiveStatus)) paintLiveStatus();
-  if (areas & bit(Area::Diagnosis)) diagnosis_->repaint();
+  if (areas & (bit(kEventLogArea) | bit(kMemoryAccessArea) | bit(kAuxSocketArea)))
+    diagnosis_->repaint();
   if (areas & bit(Area::Readouts)) traffic_->repaint();  // every frame changes the read-outs
 }
 

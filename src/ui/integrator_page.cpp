@@ -118,7 +118,7 @@ IntegratorPage::IntegratorPage(Device& device, QWidget* parent) : QWidget(parent
 }
 
 void IntegratorPage::repaintAreas(uint32_t areas) {
-  if (!(areas & bit(Area::Integrator))) return;
+  if (!(areas & bit(kIntegratorArea))) return;
   const IntegratorControls& c = device_.integrator.controls;
   // SelReg and SelPeso return to 0 after an answer while AutoAck is off.
   if (selReg_->value() != c.selReg) selReg_->setValue(c.selReg);

@@ -144,7 +144,7 @@ void LoginPage::placeOverlay() {
 }
 
 void LoginPage::repaintAreas(uint32_t areas) {
-  if (!(areas & bit(Area::UserLogins))) return;
+  if (!(areas & bit(kUserLoginsArea))) return;
   const UserLoginsControls& c = device_.userLogins.controls;
   for (int r = 0; r < C::kRows; ++r)
     for (int col = 1; col < C::kColumns; ++col)

@@ -136,7 +136,7 @@ void ParTablesPage::readFile() {
 }
 
 void ParTablesPage::repaintAreas(uint32_t areas) {
-  if (!(areas & bit(Area::ParTables))) return;
+  if (!(areas & bit(kParTablesArea))) return;
   painting_ = true;
   paintTables();
   painting_ = false;

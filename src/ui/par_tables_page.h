@@ -2,7 +2,7 @@
 // The "System" page: the device's parameter tables (ParTables) and their file
 // group (ParTableFileGroup). Forwards the user's choices, clicks and the cell
 // edits the grid commits to the core and repaints what the core reports on
-// Area::ParTables.
+// kParTablesArea.
 #include <QString>
 #include <QWidget>
 #include <cstdint>

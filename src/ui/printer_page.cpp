@@ -200,7 +200,7 @@ void PrinterPage::loadLabel() {
 }
 
 void PrinterPage::repaintAreas(uint32_t areas) {
-  if (areas & bit(Area::Printer)) paint();
+  if (areas & bit(kPrinterArea)) paint();
 }
 
 void PrinterPage::paint() {

@@ -102,7 +102,7 @@ void ProductsPage::readFile() {
 }
 
 void ProductsPage::repaintAreas(uint32_t areas) {
-  if (!(areas & bit(Area::Products))) return;
+  if (!(areas & bit(kProductsArea))) return;
   simBox_->repaintAreas(areas);
   painting_ = true;
   paintProducts();

@@ -2,7 +2,7 @@
 // The "Produto" page: the product store (Products) and its file group
 // (ProdFileGroup). Forwards the user's choices, clicks and the cell edits the
 // grid commits to the core and repaints what the core reports on
-// Area::Products. The layout `simBoxSlot` in PanelProd, below the file group,
+// kProductsArea. The layout `simBoxSlot` in PanelProd, below the file group,
 // is the place of the line simulator's box.
 #include <QString>
 #include <QWidget>

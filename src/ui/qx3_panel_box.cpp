@@ -61,7 +61,7 @@ Qx3PanelBox::Qx3PanelBox(Device& device, QWidget* parent)
 }
 
 void Qx3PanelBox::repaintAreas(uint32_t areas) {
-  if (areas & bit(Area::Qx3Panel))
+  if (areas & bit(kQx3PanelArea))
     qx3Par_->setText(QString::fromLatin1(device_.qx3Panel.controls.qx3Par.c_str()));
 }
 

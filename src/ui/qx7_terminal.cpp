@@ -161,7 +161,7 @@ bool Qx7Terminal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Qx7Terminal::repaintAreas(uint32_t areas) {
-  if (areas & bit(Area::Terminal)) paint();
+  if (areas & bit(kTerminalArea)) paint();
 }
 
 void Qx7Terminal::paint() {

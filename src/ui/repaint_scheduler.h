@@ -33,7 +33,7 @@ class RepaintScheduler : public QObject {
   int paints_ = 0;
 };
 
-inline constexpr uint32_t bit(Area a) { return static_cast<uint32_t>(a); }
+inline constexpr uint32_t bit(Area a) { return a.bit(); }
 inline constexpr uint32_t kAllAreas = 0xFFFFFFFFu;
 
 }  // namespace vantor

@@ -106,7 +106,7 @@ SimBox::SimBox(Device& device, QWidget* parent)
   message_->setObjectName(QStringLiteral("SimBoxMessage"));
   message_->setWordWrap(true);
   grid->addWidget(message_, 4, 0, 1, 4);
-  repaintAreas(bit(Area::Products));
+  repaintAreas(bit(kProductsArea));
 }
 
 QLineEdit* SimBox::edit(const char* name, const QString& tip, std::string LineSimControls::*field) {
@@ -132,7 +132,7 @@ QPushButton* SimBox::button(const char* name, const QString& caption, const QStr
 }
 
 void SimBox::repaintAreas(uint32_t areas) {
-  if (!(areas & bit(Area::Products))) return;
+  if (!(areas & bit(kProductsArea))) return;
   const LineSimControls& c = device_.lineSimulator.controls;
   showLatin1(barCode0_, c.barCode0);
   showLatin1(barCode1_, c.barCode1);

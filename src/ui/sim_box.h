@@ -2,7 +2,7 @@
 // The "SimBox" group of the product page: the line simulator's barcode
 // readers, serial numbering, injected weight, AutoFill and SetEEprom. Edits
 // and check boxes write the core's controls as they change; the box repaints
-// from them on Area::Products. Texts are bytes on the wire, so the edits
+// from them on kProductsArea. Texts are bytes on the wire, so the edits
 // carry Latin-1.
 #include <QGroupBox>
 #include <cstdint>

@@ -61,7 +61,7 @@ void SnapshotMenu::begin(SnapshotRun::Goal goal, const std::string& dir) {
   lines_.emplace(job_->run().onLine, [this](const std::string& line) {
     linesText_ += QString::fromStdString(line) + QLatin1Char('\n');
   });
-  replies_.emplace(device_.channel.onReply, [this](int code, ByteView) { replied(code); });
+  replies_.emplace(device_.channel.onReply, [this](Cmd code, ByteView) { replied(code); });
 
   const bool saving = goal == SnapshotRun::Goal::Save;
   progress_ = new QProgressDialog(
@@ -83,7 +83,7 @@ void SnapshotMenu::begin(SnapshotRun::Goal goal, const std::string& dir) {
   job_->start();
 }
 
-void SnapshotMenu::replied(int code) {
+void SnapshotMenu::replied(Cmd code) {
   if (!job_) return;
   job_->replied(code);
   if (job_->done()) return ended();

@@ -38,7 +38,7 @@ class SnapshotMenu : public QObject {
 
  private:
   void begin(SnapshotRun::Goal goal, const std::string& dir);
-  void replied(int code);
+  void replied(Cmd code);
   void ended();
 
   QWidget* window_;
@@ -47,7 +47,7 @@ class SnapshotMenu : public QObject {
   QMenuBar* bar_ = nullptr;
   QProgressDialog* progress_ = nullptr;
   std::unique_ptr<SnapshotJob> job_;
-  std::optional<Subscription<int, ByteView>> replies_;
+  std::optional<Subscription<Cmd, ByteView>> replies_;
   std::optional<Subscription<const std::string&>> lines_;
   QString linesText_;
   QString result_;

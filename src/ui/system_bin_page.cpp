@@ -126,7 +126,7 @@ void SystemBinPage::repaintAreas(uint32_t areas) {
   if (areas & bit(Area::LiveStatus)) {
     setIfChanged(ui_->TimPes, device_.liveStatus.fields().timPes);
   }
-  if (areas & bit(Area::ConfigBlocks)) paintBlocks();
+  if (areas & bit(kConfigBlocksArea)) paintBlocks();
 }
 
 void SystemBinPage::paintBlocks() {

@@ -103,7 +103,7 @@ void TFirm_cont::paint() {
   ui_->Conect->setEnabled(v.conectEnabled);
   ui_->FwProgress->setText(QString::fromStdString(v.progressLine));
   ui_->FwMessage->setText(QString::fromStdString(v.message));
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < ui_->ErrorBar->count(); ++i)
     ui_->ErrorBar->setText(i, QString::fromStdString(v.errorBar.at(static_cast<size_t>(i))));
 }
 

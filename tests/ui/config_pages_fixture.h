@@ -377,7 +377,7 @@ class ConfigPagesFixture : public WindowFixture {
       QVERIFY2(question.text.contains(part), qPrintable(question.text + " lacks " + part));
     QList<int> codes;
     for (size_t i = 0; i < device().channel.queue().size(); ++i)
-      codes << device().channel.queue().at(i);
+      codes << codeNumber(device().channel.queue().at(i));
     QCOMPARE(codes, goAhead ? queued : QList<int>{});
 
     if (button == QLatin1String("SaveAllDef") || button == QLatin1String("SaveAllPar")) {
@@ -416,7 +416,7 @@ class ConfigPagesFixture : public WindowFixture {
       openWindow();
       login("Velmor");
       readAll("127.0.0.153");
-      for (const BlockLayout& b : blockLayouts()) ask(b.readCode, Bytes(b.bytes(), 0));
+      for (const BlockLayout& b : blockLayouts()) ask(codeNumber(b.readCode), Bytes(b.bytes(), 0));
       w_->repaintNow();
       requests.clear();
     };

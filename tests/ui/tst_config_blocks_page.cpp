@@ -165,7 +165,7 @@ class TestConfigBlocksPage : public QObject, public ConfigPagesFixture {
       const BlockLayout& b = blockLayout(id);
       for (size_t v = 0; v < b.values; ++v) {
         Bytes le;
-        putLe32(le, uint32_t(b.readCode * 1000 + v));
+        putLe32(le, uint32_t(codeNumber(b.readCode) * 1000 + v));
         image.append(reinterpret_cast<const char*>(le.data()), 4);
       }
     }
@@ -202,7 +202,7 @@ class TestConfigBlocksPage : public QObject, public ConfigPagesFixture {
       // A short reply leaves zeros in its block: still missing. The message
       // follows the reads as they arrive.
       const BlockLayout& sys = blockLayout(BlockId::Sys);
-      ask(sys.readCode, Bytes(sys.bytes() - 4, 1));
+      ask(codeNumber(sys.readCode), Bytes(sys.bytes() - 4, 1));
       refused({"GetComm", "GetZero", "GetProd", "GetHBM", "GetSys", "GetSorter"});
       qsizetype at = 0;
       QStringList missing = {"GetComm", "GetZero", "GetProd", "GetHBM", "GetSys", "GetSorter"};
@@ -210,7 +210,7 @@ class TestConfigBlocksPage : public QObject, public ConfigPagesFixture {
         const BlockLayout& b = blockLayout(id);
         const QByteArray bytes = image.mid(at, qsizetype(b.bytes()));
         at += bytes.size();
-        ask(b.readCode, Bytes(bytes.begin(), bytes.end()));
+        ask(codeNumber(b.readCode), Bytes(bytes.begin(), bytes.end()));
         w_->repaintNow();
         missing.removeOne(QLatin1String(b.getButton));
         if (!missing.isEmpty()) refused(missing);
@@ -236,7 +236,8 @@ class TestConfigBlocksPage : public QObject, public ConfigPagesFixture {
     openWindow();
     login("Velmor");
     readAll("127.0.0.155");
-    ask(blockLayout(BlockId::Sys).readCode, Bytes(blockLayout(BlockId::Sys).bytes(), 0));
+    ask(codeNumber(blockLayout(BlockId::Sys).readCode),
+        Bytes(blockLayout(BlockId::Sys).bytes(), 0));
     w_->repaintNow();
     auto* tables = find<ValueGrid>("GridParTabs");
     auto* sys = find<ValueGrid>("SysPar");
@@ -263,7 +264,7 @@ class TestConfigBlocksPage : public QObject, public ConfigPagesFixture {
     setFileChooser([&](QWidget*, const FileDialogRequest&) { return choice; });
     // A backup needs every block read first; the device holds zeros.
     connectMain("127.0.0.152");
-    for (const BlockLayout& b : blockLayouts()) ask(b.readCode, Bytes(b.bytes(), 0));
+    for (const BlockLayout& b : blockLayouts()) ask(codeNumber(b.readCode), Bytes(b.bytes(), 0));
     w_->repaintNow();
     auto* comm = find<ValueGrid>("CommPar");
     commit(typeInto(comm, 0, QStringLiteral("123")));

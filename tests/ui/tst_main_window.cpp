@@ -433,7 +433,8 @@ class TestMainWindow : public QObject, public WindowFixture {
   void clickingTheErrorBarClearsPanels1And3() {
     openWindow();
     Shell& shell = w_->device().shell;
-    for (size_t i = 0; i < 7; ++i) shell.setError(i, std::string("e").append(std::to_string(i)));
+    for (size_t i = 0; i < 7; ++i)
+      shell.setError(static_cast<ErrorPanel>(i), std::string("e").append(std::to_string(i)));
     w_->repaintNow();
     QCOMPARE(w_->errorBar()->text(5), QStringLiteral("e5"));
     QTest::mouseClick(w_->errorBar()->panel(4), Qt::LeftButton);
@@ -500,7 +501,7 @@ class TestMainWindow : public QObject, public WindowFixture {
     lan2().receive(replyFrame(70, {0}));
     for (int i = 0; i < 500; ++i) {  // each reply answers the status request that awaits it
       lan2().receive(replyFrame(51, statusPayload()));
-      w_->device().channel.queueCmd(51);
+      w_->device().channel.queueCmd(Cmd::StatusPoll);
       w_->device().channel.sendNextCmd();
     }
     QCOMPARE(w_->repaintCount(), before);  // nothing painted inside the stream
@@ -604,7 +605,7 @@ class TestMainWindow : public QObject, public WindowFixture {
     setLevel(3);
     QTest::mouseClick(find<QPushButton>("Reset"), Qt::LeftButton);
     QCOMPARE(w_->device().channel.queue().size(), size_t(1));
-    QCOMPARE(*w_->device().channel.queue().head(), 82);
+    QCOMPARE(*w_->device().channel.queue().head(), Cmd::ResetDevice);
   }
 
   // The question before a destructive button, as the user sees it: its texts,

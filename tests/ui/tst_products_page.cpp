@@ -276,7 +276,7 @@ class TestProductsPage : public QObject, public WindowFixture {
     QCOMPARE(find<QLineEdit>("BarCode0")->text(), QString("1010022"));
     QVERIFY(find<QLabel>("SimBoxMessage")->text().isEmpty());
     QCOMPARE(device().channel.queue().size(), size_t(2));
-    QCOMPARE(*device().channel.queue().head(), 30);
+    QCOMPARE(*device().channel.queue().head(), Cmd::SendSimulatedBarcode);
 
     find<QCheckBox>("CheckBox1")->setChecked(false);
     w_->repaintNow();
@@ -286,20 +286,20 @@ class TestProductsPage : public QObject, public WindowFixture {
 
     device().channel.clearQueue();
     click("SetPeso");
-    QCOMPARE(*device().channel.queue().head(), 19);
+    QCOMPARE(*device().channel.queue().head(), Cmd::SetSimulatedWeight);
     click("AutoFill");
     QCOMPARE(list->count(), 5);
     QCOMPARE(list->itemText(4), QString("Desc4"));
     QCOMPARE(device().products.store().textField(3, 0), std::string("10100039"));
     device().channel.clearQueue();
     click("SetEEprom");
-    QCOMPARE(*device().channel.queue().head(), 32);
+    QCOMPARE(*device().channel.queue().head(), Cmd::SimulatorSetEeprom);
 
     device().channel.clearQueue();
     auto* button5 = find<QPushButton>("Button5");
     QVERIFY(button5->isEnabled());
     QTest::mouseClick(button5, Qt::LeftButton);
-    QCOMPARE(*device().channel.queue().head(), 30);
+    QCOMPARE(*device().channel.queue().head(), Cmd::SendSimulatedBarcode);
 
     device().access.setLevel(3);
     device().access.apply();

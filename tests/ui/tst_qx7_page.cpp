@@ -273,7 +273,7 @@ class TestQx7Page : public QObject, public WindowFixture {
     click("SetStPar");
     QCOMPARE(sent(), std::make_pair(2, Bytes{2, 'U', 'C', 'W', '2', '0', '0', '0', 13}));
     click("Button5");
-    QVERIFY(w_->device().channel.queue().contains(30));
+    QVERIFY(w_->device().channel.queue().contains(Cmd::SendSimulatedBarcode));
     shoot("PesoPage", "peso_page.png");
   }
 };

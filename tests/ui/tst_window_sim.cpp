@@ -140,7 +140,7 @@ class TestWindowSim : public QObject {
     const uint32_t wanted = before == d.min ? d.max : d.min;  // another value within the limits
     bool saved = false;
     const auto watch = w.device().channel.onReply.connect(
-        [&saved](int code, ByteView) { saved = saved || code == 63; });
+        [&saved](Cmd code, ByteView) { saved = saved || code == Cmd::WriteParTable; });
     grid->setCurrentCell(row, 1);
     grid->editItem(grid->item(row, 1));
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, 1)));

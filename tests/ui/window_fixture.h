@@ -82,7 +82,7 @@ class WindowFixture {
   }
   // Sends `code` as the next request and lets the device answer it with `payload`.
   void ask(int code, const Bytes& payload) {
-    device().channel.queueCmd(code);
+    device().channel.queueCmd(static_cast<Cmd>(code));
     device().channel.sendNextCmd();
     lan2().writes.clear();
     lan2().receive(replyFrame(code, payload));

@@ -15,10 +15,10 @@ namespace {
 // What reaches the guard: a reply of the main port with a payload of this
 // many bytes, or (code 0) a block backup loaded from a file.
 struct Event {
-  int code;
+  Cmd code;
   size_t bytes;
 };
-constexpr Event kLoaded{0, 0};
+constexpr Event kLoaded{Cmd::ReplyCodeOnly, 0};
 
 struct Case {
   const char* name;
@@ -27,7 +27,7 @@ struct Case {
 };
 
 size_t bytesOf(BlockId id) { return blockLayout(id).bytes(); }
-int readCode(BlockId id) { return blockLayout(id).readCode; }
+Cmd readCode(BlockId id) { return blockLayout(id).readCode; }
 
 std::vector<Case> cases() {
   using enum BlockId;
@@ -46,7 +46,9 @@ std::vector<Case> cases() {
        {{readCode(Sorter), bytesOf(Sorter) + 8}},
        {Comm, Zero, ProdPar, Ad104, Sys}},
       {"write replies and other codes fill nothing",
-       {{blockLayout(Comm).writeCode, bytesOf(Comm)}, {62, 200}, {51, 56}},
+       {{blockLayout(Comm).writeCode, bytesOf(Comm)},
+        {Cmd::ReadParTableList, 200},
+        {Cmd::StatusPoll, 56}},
        all},
       {"a loaded backup fills all six", {kLoaded}, {}},
       {"a short read after a load", {kLoaded, {readCode(Ad104), 0}}, {Ad104}},
@@ -69,10 +71,10 @@ Bytes payloadOf(size_t bytes) {
 TEST_P(BlockBackupGuardTest, FollowsReadsAndLoads) {
   connectMain();
   for (const Event& e : GetParam().events) {
-    if (e.code == 0)
+    if (e.code == Cmd::ReplyCodeOnly)
       guard.backupLoaded();
     else
-      ask(e.code, payloadOf(e.bytes));
+      ask(codeNumber(e.code), payloadOf(e.bytes));
   }
   EXPECT_EQ(guard.missing(), GetParam().missing);
   for (BlockId id : kBackupOrder) {

@@ -254,8 +254,8 @@ TEST_F(ClockSerialTest, ClockReplyIsShownAsTimeThenDate) {
   connectMain();
   for (const Case& c : cases) {
     int shortReplies = 0;
-    Subscription<int, size_t, size_t> s(device.channel.onShortReply,
-                                        [&](int, size_t, size_t) { ++shortReplies; });
+    Subscription<Cmd, size_t, size_t> s(device.channel.onShortReply,
+                                        [&](Cmd, size_t, size_t) { ++shortReplies; });
     serial().GetTimeClick();
     sendNext();
     lan2().receive(replyFrame(6, c.payload));

@@ -11,7 +11,8 @@ using namespace vantor::test;
 using CommandChannelTest = LinkFixture;
 
 TEST_F(CommandChannelTest, ConnectQueuesVersionThenStatusAndSendsVersionAtOnce) {
-  device.channel.queueCmd(33);  // left over from before: the connect empties the queue
+  device.channel.queueCmd(
+      Cmd::ReadBarcodeBuffer);  // left over from before: the connect empties the queue
   device.connection.controls.host = "127.0.0.9";
   device.connection.LanOnClick();
   EXPECT_EQ(lan2().host, "127.0.0.9");
@@ -20,7 +21,7 @@ TEST_F(CommandChannelTest, ConnectQueuesVersionThenStatusAndSendsVersionAtOnce) 
   ASSERT_EQ(lan2().writes.size(), 1u);
   EXPECT_EQ(lan2().writes[0], hex("02 00 01 00 01 00 00 46 00 48 03"));
   EXPECT_EQ(device.channel.queue().size(), 1u);
-  EXPECT_EQ(device.channel.queue().at(0), 51);
+  EXPECT_EQ(device.channel.queue().at(0), Cmd::StatusPoll);
   lan2().writes.clear();
   // The version reply sends the status request right away.
   lan2().receive(replyFrame(70, hex("41 42 00")));
@@ -30,9 +31,9 @@ TEST_F(CommandChannelTest, ConnectQueuesVersionThenStatusAndSendsVersionAtOnce) 
 TEST_F(CommandChannelTest, RepeatedClicksAreAllSentInOrderAndAFullQueueDropsSilently) {
   connectMain();
   device.channel.clearQueue();
-  for (int i = 0; i < 3; ++i) device.channel.queueCmd(52);
-  for (int i = 0; i < 97; ++i) device.channel.queueCmd(16);
-  device.channel.queueCmd(82);  // the 101st: lost
+  for (int i = 0; i < 3; ++i) device.channel.queueCmd(Cmd::ReadSystemBlock);
+  for (int i = 0; i < 97; ++i) device.channel.queueCmd(Cmd::ReadWeighingBlock);
+  device.channel.queueCmd(Cmd::ResetDevice);  // the 101st: lost
   EXPECT_EQ(device.channel.queue().size(), 100u);
   std::vector<int> codes;
   for (int i = 0; i < 100; ++i) {
@@ -54,8 +55,8 @@ TEST_F(CommandChannelTest, RepeatedClicksAreAllSentInOrderAndAFullQueueDropsSile
 TEST_F(CommandChannelTest, EachReplyChainsTheNextRequestEvenForUnhandledCodes) {
   connectMain();
   device.channel.clearQueue();
-  device.channel.queueCmd(82);
-  device.channel.queueCmd(16);
+  device.channel.queueCmd(Cmd::ResetDevice);
+  device.channel.queueCmd(Cmd::ReadWeighingBlock);
   device.channel.sendNextCmd();
   EXPECT_EQ(lan2().takeWrite(), hex("02 00 01 00 03 00 00 52 00 56 03"));
   lan2().receive(replyFrame(82, {}));  // no handler: no effect but the chain
@@ -64,7 +65,7 @@ TEST_F(CommandChannelTest, EachReplyChainsTheNextRequestEvenForUnhandledCodes) {
 }
 
 TEST_F(CommandChannelTest, SendingWhileDisconnectedConsumesTheCommand) {
-  device.channel.queueCmd(51);
+  device.channel.queueCmd(Cmd::StatusPoll);
   device.channel.sendNextCmd();
   EXPECT_EQ(device.channel.queue().size(), 0u);
   // The main socket was never opened: the write went nowhere.
@@ -82,8 +83,8 @@ TEST_F(CommandChannelTest, OnlyTheAwaitedReplyIsDispatchedAndOthersAreCountedAsU
   cmdTime().fire();
   lan2().receive(replyFrame(70, hex("41 42 00")));  // nothing awaited
   EXPECT_EQ(shell().statusBar[0], "Rev");
-  device.channel.queueCmd(52);
-  device.channel.queueCmd(82);
+  device.channel.queueCmd(Cmd::ReadSystemBlock);
+  device.channel.queueCmd(Cmd::ResetDevice);
   device.channel.sendNextCmd();
   EXPECT_EQ(sentCodes(), std::vector<int>{52});
   device.channel.sendNextCmd();  // a poll tick while 52 awaits its reply sends nothing
@@ -92,7 +93,7 @@ TEST_F(CommandChannelTest, OnlyTheAwaitedReplyIsDispatchedAndOthersAreCountedAsU
   EXPECT_EQ(device.channel.unsolicitedCount(), 2u);
   EXPECT_EQ(shell().memo1.back(), "Unsolicited reply 51");
   EXPECT_EQ(shell().debFl, Colour::ButtonFace);
-  EXPECT_EQ(device.channel.awaitedCode(), 52);
+  EXPECT_EQ(device.channel.awaitedCode(), Cmd::ReadSystemBlock);
   lan2().receive(replyFrame(52, Bytes(120, 0)));
   EXPECT_EQ(shell().debFl, Colour::Green);
   EXPECT_EQ(sentCodes(), std::vector<int>{82});
@@ -103,11 +104,12 @@ TEST_F(CommandChannelTest, OnlyTheAwaitedReplyIsDispatchedAndOthersAreCountedAsU
 // every case the owner is told and the queue goes on.
 TEST_F(CommandChannelTest, BadRepliesAreRetriedOnceAndRefusalsEndTheRequest) {
   struct Owner : CommandFeature {
-    std::vector<std::pair<int, RequestEnd>> ended;
-    void requestEnded(int code, RequestEnd end) override { ended.push_back({code, end}); }
+    std::vector<std::pair<Cmd, RequestEnd>> ended;
+    void requestEnded(Cmd code, RequestEnd end) override { ended.push_back({code, end}); }
   } owner;
-  device.channel.bindRequest(35, &owner);
-  device.channel.bindReply(35, nullptr);  // only the owner's request is under test
+  device.channel.bindRequest(Cmd::QuerySelectedWeight, &owner);
+  device.channel.bindReply(Cmd::QuerySelectedWeight,
+                           nullptr);  // only the owner's request is under test
   auto damaged = [](Bytes f) {
     f[f.size() - 2] ^= 0xFF;
     return f;
@@ -129,8 +131,8 @@ TEST_F(CommandChannelTest, BadRepliesAreRetriedOnceAndRefusalsEndTheRequest) {
     connectMain();
     owner.ended.clear();
     shell().errorBar[1].clear();
-    device.channel.queueCmd(35);
-    device.channel.queueCmd(82);
+    device.channel.queueCmd(Cmd::QuerySelectedWeight);
+    device.channel.queueCmd(Cmd::ResetDevice);
     device.channel.sendNextCmd();
     const Bytes first = lan2().takeWrite();
     for (const Bytes& r : c.replies) lan2().receive(r);
@@ -161,8 +163,8 @@ TEST_F(CommandChannelTest, BadRepliesAreRetriedOnceAndRefusalsEndTheRequest) {
 TEST_F(CommandChannelTest, SilenceIsRetriedOnceAndALateSecondAnswerIsNeverTakenForTheNext) {
   connectMain();
   EXPECT_EQ(replyTim().interval(), 250);  // the clock is looked at four times per timeout
-  device.channel.queueCmd(64);
-  device.channel.queueCmd(64);
+  device.channel.queueCmd(Cmd::ReadParamDescriptor);
+  device.channel.queueCmd(Cmd::ReadParamDescriptor);
   device.channel.sendNextCmd();
   EXPECT_EQ(sentCodes(), std::vector<int>{64});
   seams.clockImpl.nowMs += 999;
@@ -181,7 +183,7 @@ TEST_F(CommandChannelTest, SilenceIsRetriedOnceAndALateSecondAnswerIsNeverTakenF
   EXPECT_EQ(sentCodes(), std::vector<int>{64});
   lan2().receive(replyFrame(64, hex("03")));
   EXPECT_TRUE(sentCodes().empty());
-  device.channel.queueCmd(82);
+  device.channel.queueCmd(Cmd::ResetDevice);
   // A steadily slow device answers the second sending one timeout after the
   // first answer: the wait for it is twice a timeout, so it is not cut off then.
   silence();
@@ -203,7 +205,7 @@ TEST_F(CommandChannelTest, ReadoutsShowTheLastRequestAndReply) {
   const Readouts& r = device.channel.readouts();
   EXPECT_EQ(r.protMaster, "02  00  01  00  02  00  00  33  ..  ..  00  36  03  ");
   EXPECT_EQ(r.msComPr, "     2      0");
-  device.channel.queueCmd(70);
+  device.channel.queueCmd(Cmd::ReadVersion);
   device.channel.sendNextCmd();
   const Bytes reply = replyFrame(70, hex("41 42 00"), 0x0102);
   lan2().receive(reply);
@@ -211,7 +213,7 @@ TEST_F(CommandChannelTest, ReadoutsShowTheLastRequestAndReply) {
   EXPECT_EQ(r.comProt,
             "02  00  01  01  02  00  04  46  06  ..  " + hexGroups(ByteView(reply).last(3)));
   // A rejected reply shows what arrived of its head, and its counters once read.
-  device.channel.queueCmd(51);
+  device.channel.queueCmd(Cmd::StatusPoll);
   device.channel.sendNextCmd();
   Bytes nak = replyFrame(51, {1, 2}, 5, 0x15);
   lan2().receive(nak);
@@ -223,7 +225,7 @@ TEST_F(CommandChannelTest, ReadoutsShowTheLastRequestAndReply) {
 TEST_F(CommandChannelTest, GoodReplyFlashesTheIndicatorsGreenUntilTheResetTick) {
   connectMain();
   cmdTime().fire();
-  device.channel.queueCmd(70);
+  device.channel.queueCmd(Cmd::ReadVersion);
   device.channel.sendNextCmd();
   lan2().receive(replyFrame(70, hex("41 00")));
   EXPECT_EQ(shell().debFl, Colour::Green);
@@ -238,13 +240,13 @@ TEST_F(CommandChannelTest, GoodReplyFlashesTheIndicatorsGreenUntilTheResetTick) 
 TEST_F(CommandChannelTest, OversizedRequestIsRefusedWithAClearErrorAndTheQueueGoesOn) {
   connectMain();
   device.channel.clearQueue();
-  device.channel.requestOverride = [](int code, RequestWriter& out) {
-    if (code != 63) return false;
+  device.channel.requestOverride = [](Cmd code, RequestWriter& out) {
+    if (code != Cmd::WriteParTable) return false;
     out.putBytes(Bytes(3000, 0));
     return true;
   };
-  device.channel.queueCmd(63);
-  device.channel.queueCmd(82);
+  device.channel.queueCmd(Cmd::WriteParTable);
+  device.channel.queueCmd(Cmd::ResetDevice);
   device.channel.sendNextCmd();
   EXPECT_TRUE(lan2().writes.empty());
   EXPECT_EQ(shell().errorBar[1], "Command 63: request larger than 2989 bytes refused");
@@ -252,27 +254,33 @@ TEST_F(CommandChannelTest, OversizedRequestIsRefusedWithAClearErrorAndTheQueueGo
   EXPECT_EQ(sentCodes(), std::vector<int>{82});
 }
 
-TEST(CommandCatalogue, EveryCodeHasOneRowAndTheRowsCoverTheHandledReplies) {
-  std::set<int> seen;
+TEST(CommandCatalogue, EveryCommandHasExactlyOneRowAndEveryRowIsACommand) {
+  std::set<Cmd> rows;
   for (const CommandRow& row : commandCatalogue()) {
-    EXPECT_TRUE(seen.insert(row.code).second) << "code " << row.code << " twice";
-    EXPECT_LT(row.code, 128);
+    EXPECT_TRUE(rows.insert(row.code).second) << "code " << codeNumber(row.code) << " twice";
+    EXPECT_NE(cmdName(row.code), nullptr) << "row " << codeNumber(row.code) << " is no command";
+    EXPECT_LT(codeNumber(row.code), 128);
   }
-  for (int code : {0,  1,  2,  3,  4,  6,  12, 14, 16, 17, 18, 21, 22, 24, 31, 33, 34,
-                   35, 36, 38, 41, 42, 43, 45, 50, 51, 52, 60, 61, 62, 63, 64, 69, 70,
-                   5,  10, 11, 15, 19, 20, 23, 25, 30, 32, 37, 39, 40, 44, 46, 53, 82})
-    EXPECT_NE(findCommand(code), nullptr) << code;
-  EXPECT_EQ(findCommand(99), nullptr);
+  // cmdName knows every enumerator, so every byte that names a command has a row.
+  for (int n = 0; n < 256; ++n) {
+    const Cmd code = static_cast<Cmd>(n);
+    EXPECT_EQ(findCommand(code) != nullptr, cmdName(code) != nullptr) << n;
+    if (const CommandRow* row = findCommand(code)) {
+      EXPECT_EQ(row->code, code);
+    }
+  }
+  EXPECT_STREQ(cmdName(Cmd::ReadParamDescriptor), "ReadParamDescriptor");
+  EXPECT_EQ(codeNumber(Cmd::ReadParamDescriptor), 64);
 }
 
 namespace {
 struct Thrower : CommandFeature {
-  void buildRequest(int, RequestWriter&) override { throw std::runtime_error("'x' is no number"); }
-  void handleReply(int, PayloadReader&) override { throw 42; }
+  void buildRequest(Cmd, RequestWriter&) override { throw std::runtime_error("'x' is no number"); }
+  void handleReply(Cmd, PayloadReader&) override { throw 42; }
 };
 struct Watcher : CommandFeature {
   std::vector<uint8_t> seen;
-  void handleReply(int, PayloadReader& in) override { seen.push_back(in.u8(0)); }
+  void handleReply(Cmd, PayloadReader& in) override { seen.push_back(in.u8(0)); }
 };
 }  // namespace
 
@@ -282,17 +290,17 @@ TEST_F(CommandChannelTest, WhateverABuilderOrHandlerThrowsEndsOnlyThatRequestOrR
   connectMain();
   device.channel.clearQueue();
   Thrower thrower;
-  device.channel.bindRequest(20, &thrower);
-  device.channel.bindReply(35, &thrower);
-  device.channel.queueCmd(20);
-  device.channel.queueCmd(82);
+  device.channel.bindRequest(Cmd::RejectSelectedWeight, &thrower);
+  device.channel.bindReply(Cmd::QuerySelectedWeight, &thrower);
+  device.channel.queueCmd(Cmd::RejectSelectedWeight);
+  device.channel.queueCmd(Cmd::ResetDevice);
   EXPECT_NO_THROW(device.channel.sendNextCmd());
   EXPECT_EQ(shell().errorBar[1], "'x' is no number");
   device.channel.sendNextCmd();
   EXPECT_EQ(sentCodes(), std::vector<int>{82});
   lan2().receive(replyFrame(82, {}));
-  device.channel.queueCmd(35);
-  device.channel.queueCmd(51);
+  device.channel.queueCmd(Cmd::QuerySelectedWeight);
+  device.channel.queueCmd(Cmd::StatusPoll);
   device.channel.sendNextCmd();
   sentCodes();
   EXPECT_NO_THROW(lan2().receive(replyFrame(35, hex("01"))));
@@ -303,9 +311,9 @@ TEST_F(CommandChannelTest, WhateverABuilderOrHandlerThrowsEndsOnlyThatRequestOrR
 TEST_F(CommandChannelTest, AnObserverReadsAReplyItDoesNotOwnAfterItsHandler) {
   connectMain();
   Watcher first, second;
-  device.channel.observeReply(70, &first);
-  device.channel.observeReply(70, &second);
-  device.channel.queueCmd(70);
+  device.channel.observeReply(Cmd::ReadVersion, &first);
+  device.channel.observeReply(Cmd::ReadVersion, &second);
+  device.channel.queueCmd(Cmd::ReadVersion);
   device.channel.sendNextCmd();
   lan2().receive(replyFrame(70, hex("20 52 57 34 30 00")));
   EXPECT_EQ(shell().statusBar[0], " RW40");  // the owner still handled it

@@ -45,7 +45,7 @@ TEST_F(ConfigBlocksTest, EachGetButtonReadsItsBlockIntoItsGridAsUnsigned) {
     blocks().GetClick(layout.id);
     device.channel.sendNextCmd();
     ASSERT_EQ(lan2().writes.size(), 1u);
-    EXPECT_EQ(lan2().writes[0].at(7), layout.readCode);
+    EXPECT_EQ(lan2().writes[0].at(7), codeNumber(layout.readCode));
     Bytes payload = counting(layout.values, 1000);
     payload[0] = payload[1] = payload[2] = payload[3] = 0xFF;
     EXPECT_TRUE(answer(payload).empty());
@@ -76,7 +76,7 @@ TEST_F(ConfigBlocksTest, ACellThatIsNoNumberKeepsItsWriteUnsentAndTheQueueGoesOn
   answer(counting(7, 10));
   cells(BlockId::Sorter)[3] = "12,5";
   blocks().SetClick(BlockId::Sorter);
-  device.channel.queueCmd(82);
+  device.channel.queueCmd(Cmd::ResetDevice);
   device.channel.sendNextCmd();
   EXPECT_TRUE(lan2().writes.empty());
   const std::string said =

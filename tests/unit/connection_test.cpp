@@ -171,8 +171,8 @@ TEST_F(ConnectionTest, ARemoteCloseOfASideSocketIsADisconnectButOfTheMainSocketA
 // timeouts in a row; the indicator stays red until it answers again.
 TEST_F(ConnectionTest, ADeviceThatFallsSilentIsReportedUntilItAnswersAgain) {
   connectMain();
-  device.channel.queueCmd(51);
-  device.channel.queueCmd(51);
+  device.channel.queueCmd(Cmd::StatusPoll);
+  device.channel.queueCmd(Cmd::StatusPoll);
   device.channel.sendNextCmd();
   silence();
   silence();  // the first request ends: two silences

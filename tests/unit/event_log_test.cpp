@@ -96,7 +96,7 @@ TEST_F(EventLogTest, ProgressTextCountsBlocksWithAnEstimate) {
 
 TEST_F(EventLogTest, BlocksNobodyAskedForNeverReachTheImage) {
   // No download runs: a block is ignored.
-  device.channel.queueCmd(21);
+  device.channel.queueCmd(Cmd::ReadEventLogBlock);
   device.channel.sendNextCmd();
   lan2().writes.clear();
   lan2().receive(replyFrame(21, Bytes(1000, 0xAB)));
@@ -107,7 +107,7 @@ TEST_F(EventLogTest, BlocksNobodyAskedForNeverReachTheImage) {
   serveBlocks();
   ASSERT_EQ(device.eventLog.blocksReceived(), 501u);
   const Bytes before = device.eventLog.image();
-  device.channel.queueCmd(21);
+  device.channel.queueCmd(Cmd::ReadEventLogBlock);
   device.channel.sendNextCmd();
   lan2().writes.clear();
   lan2().receive(replyFrame(21, Bytes(1000, 0xCD)));

@@ -16,8 +16,8 @@ struct Recorder : FrameSink {
   std::vector<Bytes> heads;
   std::vector<std::optional<FrameCounters>> counters;
   void frameGood(ByteView f) override { good.emplace_back(f.begin(), f.end()); }
-  void frameError(const std::string& text, ByteView head, std::optional<FrameCounters> c) override {
-    errors.push_back(text);
+  void frameError(FrameError error, ByteView head, std::optional<FrameCounters> c) override {
+    errors.push_back(frameErrorText(error));
     heads.emplace_back(head.begin(), head.end());
     counters.push_back(c);
   }

@@ -21,11 +21,11 @@ TEST_F(LiveStatusTest, VersionWithTheModelPrefixQueuesTheTableList) {
     Bytes payload(c.text, c.text + std::strlen(c.text));
     payload.push_back(0);
     PayloadReader reader(payload);
-    device.liveStatus.handleReply(70, reader);
+    device.liveStatus.handleReply(Cmd::ReadVersion, reader);
     EXPECT_EQ(shell().statusBar[0], c.text);
     EXPECT_EQ(device.channel.queue().size(), c.queues ? 1u : 0u) << c.text;
     if (c.queues) {
-      EXPECT_EQ(device.channel.queue().at(0), 62);
+      EXPECT_EQ(device.channel.queue().at(0), Cmd::ReadParTableList);
     }
   }
 }
@@ -75,8 +75,8 @@ TEST_F(LiveStatusTest, ShortStatusReadsMissingBytesAsZeroAndSaysSo) {
   p[4] = 5;
   p[20] = 9;
   std::vector<std::array<size_t, 3>> told;
-  device.channel.onShortReply.connect([&](int code, size_t have, size_t wanted) {
-    told.push_back({size_t(code), have, wanted});
+  device.channel.onShortReply.connect([&](Cmd code, size_t have, size_t wanted) {
+    told.push_back({size_t(codeNumber(code)), have, wanted});
   });
   ask(51, p);
   EXPECT_EQ(told, (std::vector<std::array<size_t, 3>>{{51, 40, 56}}));
@@ -93,7 +93,7 @@ TEST_F(LiveStatusTest, ShortStatusReadsMissingBytesAsZeroAndSaysSo) {
 
 TEST_F(LiveStatusTest, ReplyCodeZeroIsReportedAsAnUnusableExchange) {
   connectMain();
-  device.channel.queueCmd(51);
+  device.channel.queueCmd(Cmd::StatusPoll);
   device.channel.sendNextCmd();
   lan2().receive(replyFrame(0, {}));  // the device's answer to a request it could not use
   EXPECT_EQ(shell().errorBar[1], "lixo");

@@ -166,7 +166,7 @@ TEST_F(MemoryAccessTest, BarcodeDumpHasAnEmptyLineBeforeEachGroupOf64) {
 TEST_F(MemoryAccessTest, SetEEpromSendsTheBareCommand) {
   device.memoryAccess.SetEEpromClick();
   EXPECT_EQ(sendParams(), Bytes{});
-  EXPECT_EQ(device.channel.awaitedCode(), 32);
+  EXPECT_EQ(device.channel.awaitedCode(), Cmd::SimulatorSetEeprom);
 }
 
 TEST(ParseWord32, DecimalSignedOrHex) {

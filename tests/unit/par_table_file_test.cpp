@@ -153,7 +153,7 @@ TEST_F(ParFileTest, TheIdentificationIsComparedUpToItsFirstTab) {
 TEST_F(ParFileTest, AMessageInTheVersionPanelDoesNotChangeTheIdentification) {
   const std::string path = dir.file("id2.txt");
   ASSERT_TRUE(group().SaveFileAllClick(path));
-  shell().setStatus(0, "Log: 501 blocks");  // another feature's message in panel 0
+  shell().setStatus(StatusPanel::Version, "Log: 501 blocks");  // another feature's message there
   EXPECT_TRUE(group().ReadFileParClick(path));
   EXPECT_EQ(box().memo7.front(), "Version OK");
 }

@@ -274,7 +274,7 @@ TEST_F(ProductsTest, AStructureLargerThanTheStoreIsClampedAndNotWritten) {
 TEST_F(ProductsTest, ShortRepliesAreReported) {
   std::vector<std::pair<size_t, size_t>> shortReplies;
   device.channel.onShortReply.connect(
-      [&](int, size_t have, size_t wanted) { shortReplies.emplace_back(have, wanted); });
+      [&](Cmd, size_t have, size_t wanted) { shortReplies.emplace_back(have, wanted); });
   // A descriptor is exactly its texts and three numbers: no value slot is read.
   readAll();
   EXPECT_TRUE(shortReplies.empty());

@@ -165,9 +165,10 @@ TEST_F(RemoteTerminalTest, DisplaySlotsEndAtZeroAndNeverShowTheirLastByte) {
 TEST_F(RemoteTerminalTest, ShortDisplayReplyShowsWhatArrivedAndIsReported) {
   connectMain();
   std::vector<std::tuple<int, size_t, size_t>> shortReplies;
-  Subscription<int, size_t, size_t> s(
-      device.channel.onShortReply,
-      [&](int c, size_t have, size_t wanted) { shortReplies.emplace_back(c, have, wanted); });
+  Subscription<Cmd, size_t, size_t> s(device.channel.onShortReply,
+                                      [&](Cmd c, size_t have, size_t wanted) {
+                                        shortReplies.emplace_back(codeNumber(c), have, wanted);
+                                      });
   Bytes p = display();
   p.resize(2 * kDisplaySlot + 3);  // two slots and "Lin" of the third
   ask(3, p);

@@ -10,12 +10,12 @@ namespace {
 // A part that completes each read and write at the reply of its own code.
 class FakePart final : public SnapshotPart {
  public:
-  FakePart(std::string name, int code) : name_(std::move(name)), code_(code) {}
+  FakePart(std::string name, Cmd code) : name_(std::move(name)), code_(code) {}
   std::string name() const override { return name_; }
   std::string fileName() const override { return name_ + ".txt"; }
   FileLimit fileLimit() const override { return {100, "a fake file"}; }
   void startRead() override { ++reads; }
-  bool readComplete(int code) override {
+  bool readComplete(Cmd code) override {
     if (code != code_) return false;
     deviceRead(asBytes(device));
     return true;
@@ -29,7 +29,7 @@ class FakePart final : public SnapshotPart {
     return NamedCells{{"value", std::string(asText(bytes))}};
   }
   void startWrite() override { ++writes; }
-  bool writeComplete(int code) override {
+  bool writeComplete(Cmd code) override {
     if (code != code_) return false;
     device = written;
     return readComplete(code);
@@ -41,20 +41,20 @@ class FakePart final : public SnapshotPart {
 
  private:
   std::string name_;
-  int code_;
+  Cmd code_;
 };
 
 TEST(SnapshotRunTest, ARestoreCancelledStopsBeforeTheNextPartAndSaysWhatWasWritten) {
-  FakePart a("a", 1), b("b", 2);
+  FakePart a("a", Cmd::ReadSerialRx), b("b", Cmd::SendSerialString);
   SnapshotRun run(SnapshotRun::Goal::Restore, {&a, &b}, "");
   run.setFiles({Bytes{'2'}, Bytes{'2'}});
   run.start();
-  run.replied(1);
-  run.replied(2);  // both read and their files taken: writing a
+  run.replied(Cmd::ReadSerialRx);
+  run.replied(Cmd::SendSerialString);  // both read and their files taken: writing a
   ASSERT_EQ(a.writes, 1);
   run.cancel();
   EXPECT_FALSE(run.done());  // the part under way finishes
-  run.replied(1);
+  run.replied(Cmd::ReadSerialRx);
   EXPECT_TRUE(run.failed());
   EXPECT_TRUE(run.cancelled());
   EXPECT_EQ(run.error(), "cancelled; written to the device: a");
@@ -62,7 +62,7 @@ TEST(SnapshotRunTest, ARestoreCancelledStopsBeforeTheNextPartAndSaysWhatWasWritt
 }
 
 TEST(SnapshotRunTest, AReadBackThatDiffersIsReportedWithItsDifference) {
-  FakePart a("a", 1);
+  FakePart a("a", Cmd::ReadSerialRx);
   a.written = "3";  // the device keeps something else than it was sent
   SnapshotRun run(SnapshotRun::Goal::Restore, {&a}, "");
   run.setFiles({Bytes{'2'}});
@@ -70,8 +70,8 @@ TEST(SnapshotRunTest, AReadBackThatDiffersIsReportedWithItsDifference) {
   Subscription<const std::string&> keep(run.onLine,
                                         [&](const std::string& l) { lines.push_back(l); });
   run.start();
-  run.replied(1);
-  run.replied(1);
+  run.replied(Cmd::ReadSerialRx);
+  run.replied(Cmd::ReadSerialRx);
   ASSERT_TRUE(run.done());
   EXPECT_TRUE(run.readBackDiffers());
   EXPECT_EQ(lines, std::vector<std::string>{"a: read back differs in 1 value"});

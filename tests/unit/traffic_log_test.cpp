@@ -47,12 +47,12 @@ TEST_F(TrafficLogTest, UserAccountPayloadsAreNeverKept) {
   connectMain();
   log.clear();
   Bytes secret(200, 'P');
-  device.channel.requestOverride = [&](int code, RequestWriter& out) {
-    if (code != 39) return false;
+  device.channel.requestOverride = [&](Cmd code, RequestWriter& out) {
+    if (code != Cmd::WriteUserLogins) return false;
     out.putBytes(secret);
     return true;
   };
-  device.channel.queueCmd(39);
+  device.channel.queueCmd(Cmd::WriteUserLogins);
   device.channel.sendNextCmd();
   lan2().receive(replyFrame(39, Bytes(60, 'Q')));
   ASSERT_EQ(log.size(), 2u);

@@ -9,7 +9,7 @@ using vantor::test::hex;
 
 namespace {
 Bytes build(TxFrame& tx, int code, const Bytes& params = {}) {
-  tx.begin(code);
+  tx.begin(static_cast<Cmd>(code));
   tx.putBytes(params);
   const ByteView f = tx.finish();
   return Bytes(f.begin(), f.end());
@@ -45,7 +45,7 @@ TEST(TxFrame, CounterWrapsFrom65535ToZero) {
 
 TEST(TxFrame, LittleEndianValuesAndChecksumWrapAt65536) {
   TxFrame tx;
-  tx.begin(63);
+  tx.begin(Cmd::WriteParTable);
   tx.put16(0x1234);
   tx.put32(0xA1B2C3D4);
   ByteView f = tx.finish();
@@ -63,7 +63,7 @@ TEST(TxFrame, LittleEndianValuesAndChecksumWrapAt65536) {
 
 TEST(TxFrame, RequestLargerThanTheBufferIsRefusedNotOverrun) {
   TxFrame tx;
-  tx.begin(63);
+  tx.begin(Cmd::WriteParTable);
   for (size_t i = 0; i < frame::kMaxRequestParams; ++i) tx.put8(0xAA);
   EXPECT_THROW(tx.put8(0xAA), RequestTooLarge);
   EXPECT_EQ(tx.parNum(), 2989);

@@ -157,8 +157,8 @@ TEST_F(UserLoginsTest, SetSelUserSendsMessage554ButMemo10DoesNotShowIt) {
 TEST_F(UserLoginsTest, ShortReplyLeavesMissingSlotsEmptyAndIsReported) {
   read(deviceBlock());
   size_t shortCode = 0, have = 0, wanted = 0;
-  const auto id = device.channel.onShortReply.connect([&](int code, size_t h, size_t w) {
-    shortCode = static_cast<size_t>(code), have = h, wanted = w;
+  const auto id = device.channel.onShortReply.connect([&](Cmd code, size_t h, size_t w) {
+    shortCode = static_cast<size_t>(codeNumber(code)), have = h, wanted = w;
   });
   const Bytes full = deviceBlock();
   read(Bytes(full.begin(), full.begin() + 70));  // logins and most of password 0

@@ -161,8 +161,9 @@ TEST_F(WeightTraceTest, AHiddenLineGetsNoPointsSoItBridgesTheGap) {
 // DataN shows the count and the channel reports the reply as short.
 TEST_F(WeightTraceTest, ACountBeyondThePayloadUsesTheWholeSamplesPresent) {
   std::vector<std::tuple<int, size_t, size_t>> shortReplies;
-  device.channel.onShortReply.connect(
-      [&](int code, size_t had, size_t wanted) { shortReplies.emplace_back(code, had, wanted); });
+  device.channel.onShortReply.connect([&](Cmd code, size_t had, size_t wanted) {
+    shortReplies.emplace_back(codeNumber(code), had, wanted);
+  });
   Bytes payload = block(ramp(2, 40), 3);
   payload.insert(payload.end(), {1, 2, 3, 4, 5});  // part of a third sample
   feed(payload);
@@ -185,12 +186,12 @@ TEST_F(WeightTraceTest, ThePageSaysSoOnceTheOldestSamplesAreDropped) {
   const Bytes payload = block(ramp(1000));
   for (int i = 0; i < 131; ++i) {
     PayloadReader p(payload);
-    small.handleReply(14, p);
+    small.handleReply(Cmd::WeightTrace, p);
   }
   EXPECT_EQ(small.history().dropped(), 0u);
   EXPECT_EQ(small.controls.historyNote, "");
   PayloadReader p(payload);
-  small.handleReply(14, p);
+  small.handleReply(Cmd::WeightTrace, p);
   EXPECT_EQ(small.history().dropped(), TraceHistory::kChunk);
   EXPECT_EQ(small.counter(), 132000u);
   EXPECT_EQ(small.controls.historyNote,
