@@ -62,7 +62,7 @@ double coreRun(const std::string& path) {
   fw.FormShow();
   const int code = loop.exec();
   fw.FormClose();
-  return code == Cmd::ReplyCodeOnly ? seconds : -1;
+  return code == 0 ? seconds : -1;
 }
 
 // Asks the application for boot mode and waits until the boot loader answers.

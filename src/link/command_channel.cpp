@@ -214,8 +214,8 @@ void CommandChannel::frameGood(ByteView frame) {
     return;
   }
   onGoodReply();
-  if (code ==
-      Cmd::ReplyCodeOnly) {  // an unusable exchange: shown by its handler, the request is refused
+  // Code 0 is an unusable exchange: shown by its handler, the request is refused.
+  if (code == Cmd::ReplyCodeOnly) {
     endRequest(RequestEnd::Refused);
   } else if (inFlight_->repeatedAfterSilence) {
     inFlight_->answered = true;
