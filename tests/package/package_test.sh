@@ -19,6 +19,8 @@ for file in usr/bin/vantor usr/bin/vantorctl usr/bin/rw4000-sim \
             usr/share/icons/hicolor/scalable/apps/vantor.svg; do
   [ -f "$work/root/$file" ] || fail "$file is missing"
 done
+ls "$work"/root/usr/lib/*/wireshark/plugins/rw4000.lua >/dev/null 2>&1 ||
+  fail "the Wireshark dissector is not in Wireshark's Lua plugin folder"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libqt6widgets6 libqt6network6 libqt6core6; do
