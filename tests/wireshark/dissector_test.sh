@@ -64,6 +64,12 @@ frames() {
 }
 count() { decode -r "$1" -Y "$2" | wc -l; }
 
+# 0. The dissector names the commands with the catalogue's purposes.
+diff <(grep -o '{[^{}"]*, "[^"]*"}' "$src/src/link/command_catalogue.cpp" | grep -o '"[^"]*"' | sort) \
+  <(sed -n 's/^ *\[[0-9]*\] = \("[^"]*"\),$/\1/p' "$lua" | sort) >"$tmp/names.diff" &&
+  ok "the dissector's command names are the catalogue's purposes" ||
+  { fail "the dissector's command names differ from src/link/command_catalogue.cpp"; cat "$tmp/names.diff" >&2; }
+
 # 1. params show, traced and captured: the capture holds the traced frames.
 start_sim "$main_host"
 "$ctl" --host "$main_host" --trace --capture "$tmp/params.pcapng" params show \
@@ -83,18 +89,27 @@ bad=$(count "$tmp/params.pcapng" "rw4000.checksum_bad == 1 || _ws.expert.severit
 [ "$bad" -eq 0 ] && ok "params show: no warning" || fail "params show: $bad packets with warnings"
 stop_sim
 
-# 2. The same session on the wire, taken by tcpdump on lo.
-if tcpdump -D 2>/dev/null | grep -q "\blo\b"; then
-  start_sim "$main_host"
-  # -Z root: tcpdump keeps the rights to write into this test's private folder;
-  # --immediate-mode: every packet is written before the interrupt ends it.
-  tcpdump -i lo -U --immediate-mode -Z root -w "$tmp/wire.pcap" "host $main_host" 2>"$tmp/tcpdump.err" &
-  dump_pid=$!
-  pids+=("$dump_pid")
-  for _ in $(seq 100); do
-    grep -q "listening on" "$tmp/tcpdump.err" && break
-    sleep 0.05
-  done
+# 2. The same session on the wire, taken by tcpdump on lo (CI runs as root).
+# -Z root: tcpdump keeps the rights to write into this test's private folder;
+# --immediate-mode: every packet is written before the interrupt ends it; in
+# that mode each packet takes a slot of the snapshot length, so a short one and
+# a large buffer keep a busy machine from dropping packets.
+start_sim "$main_host"
+tcpdump -i lo -U --immediate-mode -s 4096 -B 32768 -Z root -w "$tmp/wire.pcap" \
+  "host $main_host" 2>"$tmp/tcpdump.err" &
+dump_pid=$!
+pids+=("$dump_pid")
+for _ in $(seq 100); do
+  grep -qs "listening on" "$tmp/tcpdump.err" && break
+  kill -0 "$dump_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if ! grep -q "listening on" "$tmp/tcpdump.err"; then
+  echo "SKIP: tcpdump cannot capture on lo here, the wire comparison did not run:" \
+    "$(tr '\n' ' ' <"$tmp/tcpdump.err")"
+  kill "$dump_pid" 2>/dev/null || true
+  stop_sim
+else
   "$ctl" --host "$main_host" --capture "$tmp/same.pcapng" params show >/dev/null 2>&1 ||
     fail "vantorctl params show (under tcpdump) failed"
   sleep 0.3
@@ -102,15 +117,17 @@ if tcpdump -D 2>/dev/null | grep -q "\blo\b"; then
   wait "$dump_pid" 2>/dev/null || true
   stop_sim
   frames "$tmp/same.pcapng" >"$tmp/ours"
-  frames "$tmp/wire.pcap" >"$tmp/wire" 2>/dev/null || true
-  if [ -s "$tmp/ours" ] && cmp -s "$tmp/ours" "$tmp/wire"; then
+  frames "$tmp/wire.pcap" >"$tmp/wire"
+  if ! grep -q "^0 packets dropped by kernel" "$tmp/tcpdump.err"; then
+    echo "SKIP: tcpdump lost packets on this busy machine:" \
+      "$(grep dropped "$tmp/tcpdump.err" | tr '\n' ' ')"
+  elif [ -s "$tmp/ours" ] && cmp -s "$tmp/ours" "$tmp/wire"; then
     ok "tcpdump on lo decodes as the tool's capture: $(wc -l <"$tmp/ours") frames"
   else
     fail "the tcpdump capture decodes differently from the tool's capture"
     diff "$tmp/ours" "$tmp/wire" | head -20 >&2 || true
+    cat "$tmp/tcpdump.err" >&2
   fi
-else
-  echo "SKIP: tcpdump cannot capture on lo here (not root?); the wire comparison did not run"
 fi
 
 # 3. The simulator's faults.
