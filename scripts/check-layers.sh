@@ -10,16 +10,17 @@ src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 declare -A allowed=(
   [base]=""
   [link]="base"
+  [capture]="base link"
   [access]="base link"
   [config]="base link access"
   [monitor]="base link access config"
   [peripherals]="base link access config"
   [firmware]="base link access config"
-  [app]="base link access config monitor peripherals firmware"
-  [snapshot]="base link access config monitor peripherals firmware app"
+  [app]="base link capture access config monitor peripherals firmware"
+  [snapshot]="base link capture access config monitor peripherals firmware app"
   [platform]="base link"
-  [cli]="base link access config monitor peripherals firmware app snapshot platform"
-  [ui]="base link access config monitor peripherals firmware app snapshot platform"
+  [cli]="base link capture access config monitor peripherals firmware app snapshot platform"
+  [ui]="base link capture access config monitor peripherals firmware app snapshot platform"
 )
 
 [ -d "$src" ] || { echo "check-layers: no folder $src" >&2; exit 2; }

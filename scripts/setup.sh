@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev
           qt6-base-dev libgl-dev libqcustomplot-dev libcli11-dev clang-format git python3 xvfb xauth
           nlohmann-json3-dev dpkg-dev file ccache
-          lintian help2man man-db desktop-file-utils appstream)
+          lintian help2man man-db desktop-file-utils appstream tshark tcpdump)
 
 missing=()
 for p in "${packages[@]}"; do

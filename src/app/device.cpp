@@ -3,7 +3,8 @@
 namespace vantor {
 
 Device::Device(Seams& platform)
-    : seams(platform, shell),
+    : capture(platform),
+      seams(capture, shell),
       channel(shell, seams.clock()),
       connection(shell, channel, seams),
       liveStatus(shell, channel),

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "access/access_control.h"
+#include "capture/capture_seams.h"
 #include "config/block_backup_guard.h"
 #include "config/config_blocks.h"
 #include "config/par_table_file_group.h"
@@ -62,6 +63,8 @@ class Device {
   Device& operator=(const Device&) = delete;
 
   Shell shell;
+  // Every socket's traffic can be recorded as a capture (setCapture).
+  CaptureSeams capture;
   // Sockets, timers and the clock of every feature, the connection's and those
   // created later alike; their events run guarded.
   GuardedSeams seams;

@@ -109,6 +109,11 @@ CtlCommandLine parseCommandLine(int argc, const char* const* argv) {
                "line with the time, direction, command code and hex (user-account payloads are "
                "not shown)");
 
+  app.add_option("--capture", o.capture,
+                 "write every byte exchanged on every link, both ways, to FILE as a pcapng "
+                 "capture that Wireshark opens (the dissector: tools/wireshark/rw4000.lua)")
+      ->type_name("FILE");
+
   app.require_subcommand(1);
   StatusCommand::addTo(app, line.command);
   RawCommand::addTo(app, line.command);

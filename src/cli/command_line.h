@@ -22,7 +22,8 @@ struct CtlOptions {
   std::optional<std::string> dataDir;
   double timeoutSeconds = 5.0;
   int replyTimeoutMs = CommandChannel::kDefaultReplyTimeoutMs;
-  bool trace = false;  // every frame of the main port on stderr
+  bool trace = false;                  // every frame of the main port on stderr
+  std::optional<std::string> capture;  // a pcapng file of every connection's bytes
 };
 
 // What the command line asks for: a command to run with the options, or,

@@ -4,6 +4,7 @@
 
 #include "app/settings_file.h"
 #include "base/data_dir.h"
+#include "capture/traffic_capture.h"
 #include "cli/command_line.h"
 #include "cli/ctl_session.h"
 #include "platform/default_data_dir.h"
@@ -44,5 +45,16 @@ int main(int argc, char** argv) {
     trace.emplace(session.device().traffic.onRecord, [](const TrafficRecord& r) {
       std::fprintf(stderr, "%s\n", TrafficLog::line(r).c_str());
     });
-  return session.run(*line.command);
+  if (line.options.capture) {
+    auto capture = std::make_unique<TrafficCapture>(*line.options.capture);
+    if (!capture->error().empty()) {
+      std::fprintf(stderr, "vantorctl: %s\n", capture->error().c_str());
+      return kExitFile;
+    }
+    session.device().capture.record(std::move(capture));
+  }
+  const int exitCode = session.run(*line.command);
+  if (const TrafficCapture* c = session.device().capture.recording(); c && !c->error().empty())
+    std::fprintf(stderr, "vantorctl: %s\n", c->error().c_str());
+  return exitCode;
 }

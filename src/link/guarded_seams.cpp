@@ -30,6 +30,8 @@ class GuardedSocket final : public Socket, private SocketListener {
   void write(ByteView bytes) override { inner_->write(bytes); }
   bool connected() const override { return inner_->connected(); }
   uint16_t localPort() const override { return inner_->localPort(); }
+  std::string localAddress() const override { return inner_->localAddress(); }
+  std::string peerAddress() const override { return inner_->peerAddress(); }
 
  private:
   template <typename F>

@@ -35,6 +35,9 @@ class Socket {
   virtual void write(ByteView bytes) = 0;
   virtual bool connected() const = 0;
   virtual uint16_t localPort() const = 0;
+  // The addresses of a connected socket as text ("127.0.0.1"); empty when not connected.
+  virtual std::string localAddress() const = 0;
+  virtual std::string peerAddress() const = 0;
 };
 
 class Timer {
@@ -56,6 +59,8 @@ class Clock {
   virtual ~Clock() = default;
   virtual int64_t monotonicMs() const = 0;
   virtual LocalTime localTime() const = 0;
+  // Microseconds since 1970-01-01 UTC: the time stamps of a traffic capture.
+  virtual int64_t epochUs() const = 0;
 };
 
 // Makes the seams for one composition of the tool.

@@ -19,6 +19,11 @@ LocalTime SystemClock::localTime() const {
           now.time().hour(), now.time().minute(), now.time().second()};
 }
 
+int64_t SystemClock::epochUs() const {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 std::unique_ptr<Socket> QtSeams::makeSocket() { return std::make_unique<QtSocket>(); }
 std::unique_ptr<Timer> QtSeams::makeTimer() { return std::make_unique<QtTimer>(); }
 

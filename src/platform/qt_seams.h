@@ -9,6 +9,7 @@ class SystemClock final : public Clock {
  public:
   int64_t monotonicMs() const override;
   LocalTime localTime() const override;
+  int64_t epochUs() const override;
 };
 
 class QtSeams final : public Seams {

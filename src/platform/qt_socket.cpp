@@ -37,6 +37,14 @@ bool QtSocket::connected() const { return socket_.state() == QAbstractSocket::Co
 
 uint16_t QtSocket::localPort() const { return socket_.localPort(); }
 
+std::string QtSocket::localAddress() const {
+  return connected() ? socket_.localAddress().toString().toStdString() : std::string();
+}
+
+std::string QtSocket::peerAddress() const {
+  return connected() ? socket_.peerAddress().toString().toStdString() : std::string();
+}
+
 void QtSocket::onStateChanged(QAbstractSocket::SocketState state) {
   if (!listener_) return;
   if (state == QAbstractSocket::ConnectingState) listener_->socketConnecting();

@@ -19,6 +19,8 @@ class QtSocket final : public QObject, public Socket {
   void write(ByteView bytes) override;
   bool connected() const override;
   uint16_t localPort() const override;
+  std::string localAddress() const override;
+  std::string peerAddress() const override;
 
  private:
   void onStateChanged(QAbstractSocket::SocketState state);

@@ -59,6 +59,10 @@ std::optional<std::string> chooseFile(QWidget* owner, WindowSettings& settings, 
   const FileDialogRequest request{
       mode, kind, titleOf(mode, kind),
       kind == FileKind::Firmware ? QStringList{QStringLiteral("hex (*.hex)")}
+      : kind == FileKind::TrafficLog
+          ? QStringList{QStringLiteral("txt (*.txt)"),
+                        QStringLiteral("pcapng capture, every link (*.pcapng)"),
+                        QStringLiteral("All files (*)")}
       : kind == FileKind::Snapshot && mode == FileDialogKind::Open
           ? QStringList{QStringLiteral("snapshot (snapshot.json)"), QStringLiteral("All files (*)")}
           : QStringList{QStringLiteral("txt (*.txt)"), QStringLiteral("csv (*.csv)"),

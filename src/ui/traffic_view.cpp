@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/file_bytes.h"
+#include "capture/traffic_capture.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 
@@ -16,6 +17,9 @@ namespace vantor {
 TrafficView::TrafficView(Device& device, WindowSettings* settings, QWidget* parent)
     : QGroupBox(QStringLiteral("Traffic"), parent), device_(device), settings_(settings) {
   setObjectName(QStringLiteral("GroupTraffic"));
+  // Every link's bytes are kept as a capture from now on, for "Save..." as .pcapng.
+  if (settings_ && !device_.capture.recording())
+    device_.capture.record(std::make_unique<TrafficCapture>());
   auto* v = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
   pause_ = new QPushButton(QStringLiteral("Pause"));
@@ -63,6 +67,15 @@ void TrafficView::save() {
       chooseFile(this, *settings_, FileDialogKind::Save, FileKind::TrafficLog);
   if (!path) return;
   std::string error;
+  const TrafficCapture* capture = device_.capture.recording();
+  if (QString::fromStdString(*path).endsWith(QStringLiteral(".pcapng"), Qt::CaseInsensitive) &&
+      capture) {
+    if (!writeFileBytes(*path, capture->bytes(), error))
+      showError(this, QString::fromStdString(error));
+    else if (capture->full())
+      showError(this, QString::fromStdString(capture->fullText()));
+    return;
+  }
   if (!writeFileText(*path, device_.traffic.text(), error))
     showError(this, QString::fromStdString(error));
 }

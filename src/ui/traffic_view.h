@@ -1,7 +1,8 @@
 #pragma once
 // The main port's traffic log on the "Deb" page: the newest frames, one a
 // line, with "Pause" (nothing is recorded while it is down), "Clear" and
-// "Save..." (the held lines to a text file).
+// "Save..." (the held lines to a text file, or, named *.pcapng, the capture of
+// every link since the window started, for Wireshark).
 #include <QGroupBox>
 
 #include "app/device.h"

@@ -43,6 +43,8 @@ for file in usr/bin/vantor usr/bin/vantorctl usr/bin/rw4000-sim \
             "${man_files[@]/%/.1.gz}"; do
   [ -f "$root/$file" ] || fail "$file is missing"
 done
+ls "$work"/root/usr/lib/*/wireshark/plugins/rw4000.lua >/dev/null 2>&1 ||
+  fail "the Wireshark dissector is not in Wireshark's Lua plugin folder"
 
 desktop-file-validate "$root/usr/share/applications/vantor.desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$root/$metainfo" >"$work/appstream.txt" 2>&1 || {

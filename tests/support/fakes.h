@@ -35,6 +35,8 @@ class FakeSocket final : public Socket {
   }
   bool connected() const override { return state == State::Connected; }
   uint16_t localPort() const override { return 50123; }
+  std::string localAddress() const override { return connected() ? "127.0.0.1" : ""; }
+  std::string peerAddress() const override { return connected() ? host : ""; }
 
   // Test side.
   void connect() {
@@ -92,7 +94,9 @@ class FakeClock final : public Clock {
  public:
   int64_t monotonicMs() const override { return nowMs; }
   LocalTime localTime() const override { return local; }
+  int64_t epochUs() const override { return nowEpochUs; }
   int64_t nowMs = 1000;
+  int64_t nowEpochUs = 1796900340000000;  // 2026-12-10 10:59:00 UTC
   LocalTime local{2026, 12, 10, 10, 59, 0};
 };
 

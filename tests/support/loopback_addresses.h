@@ -51,6 +51,8 @@ inline constexpr std::string_view kLock201Up = "loopback-201-up";
 
 // vantorctl against rw4000-sim.
 inline constexpr LoopbackRange kVantorctlE2e{"e2e vantorctl", 20, 44};
+// The shell test of the Wireshark dissector; tests/CMakeLists.txt reads this line.
+inline constexpr LoopbackRange kWiresharkDissector{"wireshark dissector", 50, 53};
 inline constexpr LoopbackRange kLinkBench{"bench link", 60, 60};
 inline constexpr LoopbackRange kParamsBench{"bench params", 61, 61};
 // The window against rw4000-sim.
@@ -76,11 +78,11 @@ inline constexpr LoopbackRange kSnapshotSim{"ui snapshot_sim", 245, 245};
 inline constexpr LoopbackRange kJsonE2e{"e2e json", 250, 252};
 
 inline constexpr std::array kAll{
-    kVantorctlE2e,  kLinkBench,      kParamsBench,      kWindowSim,   kConfigE2e,
-    kProductsE2e,   kProductsBench,  kTraceE2e,         kPesoSim,     kDiagnosisE2e,
-    kLogBench,      kPeripheralsE2e, kSimSocketTest,    kFirmwareE2e, kFirmwareWindowSim,
-    kFirmwareBench, kTerminalE2e,    kLineSimulatorE2e, kUsersE2e,    kLoginSim,
-    kSnapshotE2e,   kSnapshotSim,    kJsonE2e};
+    kVantorctlE2e,  kLinkBench,      kParamsBench,      kWindowSim,         kConfigE2e,
+    kProductsE2e,   kProductsBench,  kTraceE2e,         kPesoSim,           kDiagnosisE2e,
+    kLogBench,      kPeripheralsE2e, kSimSocketTest,    kFirmwareE2e,       kFirmwareWindowSim,
+    kFirmwareBench, kTerminalE2e,    kLineSimulatorE2e, kUsersE2e,          kLoginSim,
+    kSnapshotE2e,   kSnapshotSim,    kJsonE2e,          kWiresharkDissector};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)

@@ -202,7 +202,8 @@ class TestDiagnosisPage : public QObject, public WindowFixture {
     QVERIFY(view->toPlainText().contains(QStringLiteral(" [ok]")));
     click("TrafficPause");
     click("RD_RAM");
-    sent();
+    device().channel.sendNextCmd();
+    const Bytes pausedRequest = lan2().takeWrite();
     w_->repaintNow();
     QCOMPARE(view->blockCount(), 2);
     const QString path = dir_->filePath(QStringLiteral("traffic.txt"));
@@ -213,6 +214,20 @@ class TestDiagnosisPage : public QObject, public WindowFixture {
     const QByteArray text = f.readAll();
     QCOMPARE(text.count("\r\n"), 2);
     QVERIFY(text.contains(" RX  12 "));
+
+    // Named *.pcapng, the capture of the links, which the pause does not stop.
+    const QString capturePath = dir_->filePath(QStringLiteral("traffic.pcapng"));
+    setFileChooser([&](QWidget*, const FileDialogRequest&) { return std::optional(capturePath); });
+    click("TrafficSave");
+    QFile c(capturePath);
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    const QByteArray capture = c.readAll();
+    QVERIFY(capture.startsWith(QByteArray::fromHex("0a0d0d0a")));
+    const Bytes reply = replyFrame(12, hex("01 00 00 00"));
+    QVERIFY(capture.contains(QByteArray(reinterpret_cast<const char*>(reply.data()),
+                                        static_cast<qsizetype>(reply.size()))));
+    QVERIFY(capture.contains(QByteArray(reinterpret_cast<const char*>(pausedRequest.data()),
+                                        static_cast<qsizetype>(pausedRequest.size()))));
   }
 };
 
