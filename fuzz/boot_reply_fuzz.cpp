@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/fakes.h"
 #include "firmware/firmware_upload.h"
+#include "support/fakes.h"
 
 using namespace vantor;
 using vantor::test::FakeSeams;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/device.h"
-#include "support/fakes.h"
 #include "monitor/trace_reducer.h"
+#include "support/fakes.h"
 
 using namespace vantor;
 

@@ -37,14 +37,14 @@ Integrator::Integrator(Shell& shell, CommandChannel& channel, Connection& connec
       mobSockRead_(connection.hooks.mobSockRead, [this](ByteView b) { MobSockRead(b); }),
       connected_(connection.hooks.integratorConnected, [this](uint16_t p) { connected(p); }) {
   // The integrator's own messages; other features bind theirs (543, 544, 545, 554).
-  bindMessage(502, [] { return std::string(); });
-  bindMessage(503, [this] {
+  bindMessage(integrator::kButton7Message, [] { return std::string(); });
+  bindMessage(integrator::kDateTimeMessage, [this] {
     const LocalTime t = clock_.localTime();
     return format("%02d\t%02d\t%04d\t%02d\t%02d\t%02d", t.day, t.month, t.year, t.hour, t.minute,
                   t.second);
   });
-  bindMessage(550, [] { return std::string(); });
-  bindMessage(551, [] { return std::string("\t"); });
+  bindMessage(integrator::kWakeUp, [] { return std::string(); });
+  bindMessage(integrator::kButton6Message, [] { return std::string("\t"); });
 }
 
 Integrator::~Integrator() = default;
@@ -118,7 +118,7 @@ void Integrator::portRecMessage(std::string_view text, ByteView frame) {
   controls.memo2.append(std::string(shown));
   traffic(false, kIntegratorPort, std::string(shown));
   const int32_t code = leadingNumber(shown);
-  if (code < kFirstOwnMessageCode) {
+  if (code < integrator::kFirstOwnMessage) {
     const bool answered = controls.selReg != 0;
     const std::string answer = answerText(code, controls.selReg, counters_);
     controls.memo10.append(answer);
@@ -126,11 +126,11 @@ void Integrator::portRecMessage(std::string_view text, ByteView frame) {
     if (!controls.autoAck) controls.selPeso = controls.selReg = 0;
     changed();
     traffic(true, kIntegratorPort, answer);
-    if (answered && code == 82 && onLabelRequested) onLabelRequested();
+    if (answered && code == integrator::kAskLabel && onLabelRequested) onLabelRequested();
     return;
   }
   changed();
-  if (code == 544 && onLabelAnswer) {
+  if (code == integrator::kLabelClose && onLabelAnswer) {
     const int32_t value = shown.size() > 5 ? leadingNumber(shown.substr(5)) : 0;
     onLabelAnswer(value != 2);
   }

@@ -26,6 +26,7 @@
 #include "link/connection.h"
 #include "link/shell.h"
 #include "peripherals/integrator_answers.h"
+#include "peripherals/integrator_codes.h"
 #include "peripherals/integrator_frame.h"
 #include "peripherals/integrator_queue.h"
 
@@ -53,7 +54,7 @@ struct IntegratorControls {
 
 class Integrator final : public CommandFeature {
  public:
-  static constexpr int32_t kFirstMobCode = 600;
+  static constexpr int32_t kFirstMobCode = integrator::kFirstAuxMessage;
   // Returns the body that follows "%03d\t" of its code; called when the
   // message is sent, so it reads the controls as they are then.
   using Body = std::function<std::string()>;
@@ -82,10 +83,10 @@ class Integrator final : public CommandFeature {
   void queueMessage(int32_t code);
 
   // Buttons.
-  void WkpClick() { queueMessage(550); }
-  void Button6Click() { queueMessage(551); }
-  void Button7Click() { queueMessage(502); }
-  void Button9Click() { queueMessage(503); }
+  void WkpClick() { queueMessage(integrator::kWakeUp); }
+  void Button6Click() { queueMessage(integrator::kButton6Message); }
+  void Button7Click() { queueMessage(integrator::kButton7Message); }
+  void Button9Click() { queueMessage(integrator::kDateTimeMessage); }
   void TestMobClick() { queueMessage(controls.mobValCmd); }
   void RejPesoClick() { channel_.queueCmd(Cmd::RejectSelectedWeight); }
   void Button1Click() { channel_.queueCmd(Cmd::QuerySelectedWeight); }

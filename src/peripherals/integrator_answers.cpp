@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/text_format.h"
+#include "peripherals/integrator_codes.h"
 #include "peripherals/integrator_frame.h"
 
 namespace vantor {
@@ -29,34 +30,34 @@ std::string answerText(int32_t code, int selReg, AnswerCounters& c) {
     text = format("%03d%c", code, kNak);
   } else {
     switch (code) {
-      case 41:
+      case integrator::kAskLot:
         text = format("%03d%c1\t123\t17\t02\t1969\t23\tLT23\t2\tLOTE2LOONGOOO", code, kAck);
         break;
-      case 47:
-      case 84:
+      case integrator::kAskSequence:
+      case integrator::kAskSequenceToo:
         text = format("%03d\t%d\t%u\t%u\t8", code, selReg, 100 * c.sequence, 100 * c.sequence + 2);
         ++c.sequence;
         break;
-      case 59:
-      case 71:
+      case integrator::kAskServerMessage:
+      case integrator::kAskServerMessageToo:
         text = format("%03d%cMsg from server", code, kAck);
         break;
-      case 60:
+      case integrator::kAskProduct:
         text = format(
             "%03d%c1\t%d\t3/99\t1234\tnome prodotto\t155\t145000\t150000\t12345678900987654%03u",
             code, kAck, selReg, c.product);
         ++c.product;
         break;
-      case 63:
+      case integrator::kAskLotShort:
         text = format("%03d%c1\t123\t23\tLT23\t2\tLOTE2LOONGOOO", code, kAck);
         break;
-      case 74:
+      case integrator::kAskConfirm:
         text = format("%03d%c1", code, kAck);
         break;
-      case 80:
+      case integrator::kAskText:
         text = format("%03d%c1\ttext\t320\t0\t1234\t80000000\t0\t0", code, kAck);
         break;
-      case 82:
+      case integrator::kAskLabel:
         text = format("%03d%c1\t1", code, kAck);
         break;
       default:

@@ -7,7 +7,6 @@
 
 namespace vantor {
 
-inline constexpr int kFirstOwnMessageCode = 500;  // codes below are device requests
 inline constexpr size_t kMaxAnswerText = 99;
 
 // The counters of the answers; they live as long as the program and are never reset.

@@ -49,9 +49,9 @@ const std::vector<std::string>& validPlaceholderLines() {
 
 LabelPrinter::LabelPrinter(Shell& shell, CommandChannel& channel, Integrator& integrator)
     : shell_(shell), channel_(channel), integrator_(integrator) {
-  integrator_.bindMessage(543, [this] { return chunkMessageBody(); });
-  integrator_.bindMessage(544, [this] { return closeMessageBody(); });
-  integrator_.bindMessage(545, [this] { return rejectTextsBody(); });
+  integrator_.bindMessage(integrator::kLabelChunk, [this] { return chunkMessageBody(); });
+  integrator_.bindMessage(integrator::kLabelClose, [this] { return closeMessageBody(); });
+  integrator_.bindMessage(integrator::kRejectTexts, [this] { return rejectTextsBody(); });
 }
 
 void LabelPrinter::setState(PrtState state) {
@@ -87,7 +87,7 @@ void LabelPrinter::SendPrtPClick() {
 
 void LabelPrinter::startIntegratorUpload() {
   offsetP_ = 0;
-  integrator_.queueMessage(543);
+  integrator_.queueMessage(integrator::kLabelChunk);
 }
 
 void LabelPrinter::labelRequested() {
@@ -104,7 +104,7 @@ void LabelPrinter::labelAnswered(bool accepted) {
   setState(accepted ? PrtState::Sent : PrtState::Error);
 }
 
-void LabelPrinter::SetErLbPClick() { integrator_.queueMessage(545); }
+void LabelPrinter::SetErLbPClick() { integrator_.queueMessage(integrator::kRejectTexts); }
 
 // 543: "%d\t%d\t" with LabelID and the offset, then up to 500 label bytes,
 // ending early at the label's zero byte. The next message is queued now.
@@ -116,7 +116,8 @@ std::string LabelPrinter::chunkMessageBody() {
     body.push_back(static_cast<char>(b));
   }
   offsetP_ += kChunkP;
-  integrator_.queueMessage(offsetP_ > label_.length() ? 544 : 543);
+  integrator_.queueMessage(offsetP_ > label_.length() ? integrator::kLabelClose
+                                                      : integrator::kLabelChunk);
   return body;
 }
 

@@ -52,7 +52,7 @@ class LineSimulator final : public CommandFeature {
   static constexpr int kMaxLenSer = 10;
   static constexpr int kMaxBarcode = 200;  // characters an edit takes, well inside a frame
   static constexpr int kMaxPeso = 20000;
-  static constexpr int32_t kWakeUpMessage = 550;
+  static constexpr int32_t kWakeUpMessage = integrator::kWakeUp;
 
   LineSimulator(Shell& shell, CommandChannel& channel, Connection& connection,
                 Integrator& integrator, Products& products, const bool& productsLoaded);

@@ -19,8 +19,8 @@
 #include <memory>
 
 #include "base/data_dir.h"
-#include "support/fakes.h"
 #include "peripherals/integrator_frame.h"
+#include "support/fakes.h"
 #include "ui/file_choice.h"
 #include "ui/tqxvantor.h"
 #include "ui/value_grid.h"

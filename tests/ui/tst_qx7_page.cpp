@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "base/data_dir.h"
-#include "support/fakes.h"
 #include "peripherals/terminal_display.h"
+#include "support/fakes.h"
 #include "ui/guarded.h"
 #include "ui/tqxvantor.h"
 #include "window_fixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/link_fixture.h"
 #include "peripherals/integrator_frame.h"
+#include "support/link_fixture.h"
 #include "support/temp_dir.h"
 
 using namespace vantor;

@@ -2,9 +2,9 @@
 // reader forms of command 30, the injected weight, AutoFill and "BarSim".
 #include <gtest/gtest.h>
 
-#include "support/link_fixture.h"
 #include "peripherals/integrator_frame.h"
 #include "products_fixture.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -2,8 +2,8 @@
 // its lock-step with the display terminal's keys.
 #include <gtest/gtest.h>
 
-#include "support/link_fixture.h"
 #include "peripherals/terminal_keys.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;

@@ -10,8 +10,8 @@
 #include "app/main_window_logic.h"
 #include "app/settings_file.h"
 #include "base/data_dir.h"
-#include "support/child_process.h"
 #include "par_tables_fixture.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "config/user_list_file.h"
-#include "support/link_fixture.h"
 #include "peripherals/integrator_frame.h"
+#include "support/link_fixture.h"
 
 using namespace vantor;
 using namespace vantor::test;

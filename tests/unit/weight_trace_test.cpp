@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "support/link_fixture.h"
 #include "monitor/trace_reducer.h"
+#include "support/link_fixture.h"
 #include "support/table_device.h"
 #include "support/temp_dir.h"
 
