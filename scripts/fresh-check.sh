@@ -306,9 +306,9 @@ in_chroot /bin/bash -c '
   set -euo pipefail
   deb="$(scripts/package.sh | tail -n 1)"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./${deb#/root/vantor/}" >/dev/null
-  vantorctl --help | grep -q status
+  vantorctl --help | grep status >/dev/null
   rw4000-sim --help >/dev/null
-  man -P cat vantorctl 2>/dev/null | grep -q vantorctl
+  man -P cat vantorctl 2>/dev/null | grep vantorctl >/dev/null
   got="$(bash -c "source /usr/share/bash-completion/completions/vantorctl
     COMP_WORDS=(vantorctl st); COMP_CWORD=1; _vantorctl; echo \"\${COMPREPLY[*]}\"")"
   [ "$got" = status ] || { echo "completion of \"vantorctl st\" gave \"$got\"" >&2; exit 1; }
