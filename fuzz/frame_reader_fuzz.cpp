@@ -21,14 +21,14 @@ namespace {
 
 struct Trace : FrameSink {
   std::vector<Bytes> frames;
-  std::vector<std::string> errors;
+  std::vector<FrameError> errors;
   void frameGood(ByteView f) override {
     if (f.size() < 12 || f[0] != 0x02 || f[f.size() - 1] != 0x03) std::abort();
     frames.emplace_back(f.begin(), f.end());
   }
-  void frameError(const std::string& text, ByteView head, std::optional<FrameCounters>) override {
+  void frameError(FrameError error, ByteView head, std::optional<FrameCounters>) override {
     if (head.size() > 9) std::abort();
-    errors.push_back(text);
+    errors.push_back(error);
   }
 };
 

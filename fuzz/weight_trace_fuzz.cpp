@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     trace.controls.calcVisi = length & 2;
     const uint32_t before = trace.counter();
     PayloadReader reader(payload);
-    trace.handleReply(14, reader);
+    trace.handleReply(Cmd::WeightTrace, reader);
     // The count as the channel's reader gives it: bytes that did not arrive read as zero.
     uint32_t n = 0;
     for (size_t b = 0; b < 4 && b < payload.size(); ++b) n |= uint32_t{payload[b]} << (8 * b);
