@@ -1,6 +1,7 @@
 #include "cli/log_command.h"
 
 #include <CLI/CLI.hpp>
+#include <QTimer>
 #include <cstdio>
 
 #include "base/text_format.h"
@@ -26,8 +27,16 @@ void LogCommand::connected(CtlSession& session) {
   log.setDataDir(session.dataDir);
   if (path_) log.setFilePath(*path_);
   done_ = std::make_unique<Subscription<bool>>(log.onFinished, [&session, &log](bool written) {
+    if (!written && log.blocksReceived() == kLogBlocks) {
+      session.fail(kExitFile, log.controls.progressText);  // the file could not be written
+      return;
+    }
     if (!written) {
-      session.fail(kExitFile, log.controls.progressText);
+      // The download stopped on the link: the session ends the run with the
+      // link's own exit code (refused, no reply, short reply, lost), which it
+      // learns in this same event; what none of them covers is a protocol error.
+      QTimer::singleShot(
+          0, [&session, why = log.controls.progressText] { session.fail(kExitNoReply, why); });
       return;
     }
     std::printf("%s\n%d events\n", log.filePath().c_str(), log.lastCount().used);

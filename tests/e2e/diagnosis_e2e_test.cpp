@@ -154,3 +154,45 @@ TEST(DiagnosisE2E, KillWithNobodyListeningFailsAsAConnection) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("46990"), std::string::npos) << r.err;
 }
+
+// A log download that the link breaks off ends with the link's own exit code;
+// only a file that cannot be written is a file error.
+TEST(DiagnosisE2E, LogEndsWithTheExitCodeOfWhatBrokeItOff) {
+  struct Case {
+    const char* fault;  // switched on while the blocks come; none: the file is a folder
+    int exitCode;
+    const char* message;  // in stderr
+  };
+  const Case cases[] = {
+      {"corrupt", 3, "no good reply to command"},
+      {"silent", 3, "no reply to command"},
+      {"short", 3, "short reply"},
+      {"nak", 5, "device refused command"},
+      {"drop", 1, "connection to "},
+      {nullptr, 4, "Cannot write"},
+  };
+  const char* hosts[] = {loopback::kLogFaultsE2e.host(0), loopback::kLogFaultsE2e.host(1),
+                         loopback::kLogFaultsE2e.host(2), loopback::kLogFaultsE2e.host(3),
+                         loopback::kLogFaultsE2e.host(4), loopback::kLogFaultsE2e.host(5)};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const QString host = hosts[i];
+    SCOPED_TRACE(c.fault ? c.fault : "folder");
+    // Slow replies, so a fault is on long before the last block.
+    SimProcess sim(host, c.fault ? QStringList{"slow:20"} : QStringList{}, {"--log-events", "300"});
+    ASSERT_TRUE(sim.ready());
+    QTemporaryDir dir;
+    const QString file = c.fault ? QDir(dir.path()).filePath("events.log") : dir.path();
+    bool switched = false;
+    const CtlResult r = runCtlOnTerminal(
+        {"--host", host, "--reply-timeout", "150", "log", file}, [&](const std::string& shown) {
+          if (c.fault && !switched && shown.find("block 3 of") != std::string::npos) {
+            switched = true;
+            sim.control(QString("fault ") + c.fault);
+          }
+        });
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}

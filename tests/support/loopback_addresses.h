@@ -65,6 +65,7 @@ inline constexpr LoopbackRange kPesoSim{"ui peso_sim", 174, 174};
 inline constexpr LoopbackRange kDiagnosisE2e{"e2e diagnosis", 183, 188};
 inline constexpr LoopbackRange kLogBench{"bench log", 189, 189};
 inline constexpr LoopbackRange kPeripheralsE2e{"e2e peripherals", 190, 194};
+inline constexpr LoopbackRange kLogFaultsE2e{"e2e log faults", 195, 200};
 inline constexpr LoopbackRange kSimSocketTest{"sim socket test", 201, 215, kLock201Up};
 inline constexpr LoopbackRange kFirmwareE2e{"e2e firmware", 210, 213, kLock201Up};
 inline constexpr LoopbackRange kFirmwareWindowSim{"ui firmware_window", 214, 215, kLock201Up};
@@ -78,11 +79,13 @@ inline constexpr LoopbackRange kSnapshotSim{"ui snapshot_sim", 245, 245};
 inline constexpr LoopbackRange kJsonE2e{"e2e json", 250, 252};
 
 inline constexpr std::array kAll{
-    kVantorctlE2e,  kLinkBench,      kParamsBench,      kWindowSim,         kConfigE2e,
-    kProductsE2e,   kProductsBench,  kTraceE2e,         kPesoSim,           kDiagnosisE2e,
-    kLogBench,      kPeripheralsE2e, kSimSocketTest,    kFirmwareE2e,       kFirmwareWindowSim,
-    kFirmwareBench, kTerminalE2e,    kLineSimulatorE2e, kUsersE2e,          kLoginSim,
-    kSnapshotE2e,   kSnapshotSim,    kJsonE2e,          kWiresharkDissector};
+    kVantorctlE2e,  kLinkBench,        kParamsBench,       kWindowSim,
+    kConfigE2e,     kProductsE2e,      kProductsBench,     kTraceE2e,
+    kPesoSim,       kDiagnosisE2e,     kLogBench,          kPeripheralsE2e,
+    kSimSocketTest, kFirmwareE2e,      kFirmwareWindowSim, kFirmwareBench,
+    kTerminalE2e,   kLineSimulatorE2e, kUsersE2e,          kLoginSim,
+    kSnapshotE2e,   kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
+    kLogFaultsE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)
