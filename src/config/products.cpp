@@ -123,10 +123,19 @@ void Products::requestProduct() {
 
 void Products::productReply(PayloadReader& payload) {
   productAwaited_ = false;
-  if (payload.size() == kCountFormSize)
+  if (readCursor_ == kCountRequest && payload.size() < kCountFormSize) {
+    // A short count is a short reply: reading its last byte reports it, and
+    // no count is taken from it.
+    const size_t have = payload.size();
+    payload.u8(kCountFormSize - 1);
+    controls.progress =
+        format("Reading the product count stopped: the reply was short (%zu of %zu bytes)", have,
+               kCountFormSize);
+  } else if (payload.size() == kCountFormSize) {
     countReply(payload);
-  else
+  } else {
     recordReply(payload);
+  }
   changed();
 }
 

@@ -318,3 +318,27 @@ TEST_F(ProductsTest, TheEndOfTheConnectionMarksTheProductsNotCurrent) {
   products().GetProgClick();
   EXPECT_EQ(device.channel.queue().size(), 2u);  // 62 and 61
 }
+
+TEST_F(ProductsTest, AShortCountIsAShortReplyAndNoCount) {
+  for (const size_t have : {size_t{0}, size_t{2}, size_t{3}}) {
+    std::vector<std::pair<size_t, size_t>> shortReplies;
+    Subscription<Cmd, size_t, size_t> seen(
+        device.channel.onShortReply,
+        [&](Cmd, size_t got, size_t wanted) { shortReplies.emplace_back(got, wanted); });
+    readAll();
+    const size_t held = store().count();
+    device.channel.clearQueue();
+    products().GetProgClick();
+    device.channel.sendNextCmd();
+    lan2().writes.clear();
+    lan2().receive(replyFrame(50, Bytes(have, 0)));
+    EXPECT_EQ(shortReplies, (std::vector<std::pair<size_t, size_t>>{{have, 4}})) << have;
+    EXPECT_EQ(store().count(), held) << have;
+    EXPECT_EQ(
+        page().progress,
+        format("Reading the product count stopped: the reply was short (%zu of 4 bytes)", have));
+    EXPECT_FALSE(products().busy());
+    EXPECT_EQ(device.channel.queue().size(), 0u);
+    device.connection.LanOffClick();
+  }
+}
