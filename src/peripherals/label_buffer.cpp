@@ -6,7 +6,9 @@ namespace vantor {
 
 bool LabelBuffer::load(const std::string& path, std::string& error) {
   const std::optional<Bytes> bytes = readFileBytes(path, kLabelFileLimit, error);
-  if (!bytes) {
+  if (!bytes || bytes->empty()) {
+    // An empty label would overwrite the device's template with nothing.
+    if (bytes) error = path + ": the label file is empty";
     clear();
     return false;
   }

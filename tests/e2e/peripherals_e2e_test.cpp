@@ -78,6 +78,10 @@ TEST(PeripheralsE2E, AWrongChecksumEndsWithErrorAndARefusedFileSendsNothing) {
                                 writeFile(dir, "big.txt", label(65536))});
   EXPECT_EQ(big.exitCode, 4) << big.err;
   EXPECT_NE(big.err.find("65536 bytes"), std::string::npos) << big.err;
+  const CtlResult empty = runCtl({"--host", loopback::kPeripheralsE2e.host(2), "label", "upload",
+                                  writeFile(dir, "empty.txt", "")});
+  EXPECT_EQ(empty.exitCode, 4) << empty.err;
+  EXPECT_NE(empty.err.find("the label file is empty"), std::string::npos) << empty.err;
 }
 
 TEST(PeripheralsE2E, RejectTextsSetThenShow) {

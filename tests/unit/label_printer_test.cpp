@@ -124,6 +124,11 @@ TEST_F(LabelPrinterTest, RefusesFilesThatWouldWrapTheOffsetOrCannotBeOpened) {
       << controls().memo5.back();
   printer().SendPrtClick();
   EXPECT_EQ(device.channel.queue().size(), 0u);
+  ASSERT_TRUE(load("a"));
+  EXPECT_FALSE(load(""));
+  EXPECT_FALSE(controls().sendEnabled) << "an empty label is never sent";
+  EXPECT_EQ(controls().memo5.back(),
+            "Label not loaded: " + dir.file("label.txt") + ": the label file is empty");
   EXPECT_FALSE(printer().SetPrintClick(dir.file("missing.txt")));
   EXPECT_EQ(controls().memo5.back().rfind("Label not loaded: Cannot open", 0), 0u)
       << controls().memo5.back();
