@@ -22,6 +22,17 @@ constexpr FileLimit kManifestLimit{64 * 1024, "a snapshot manifest"};
 std::string inFolder(const std::string& dir, const std::string& name) {
   return (fs::path(dir) / name).string();
 }
+
+// A file of the folder itself: a symbolic link, which may lead anywhere, is refused.
+std::optional<Bytes> readFolderFile(const std::string& path, const FileLimit& limit,
+                                    std::string& error) {
+  std::error_code fsError;
+  if (fs::is_symlink(fs::symlink_status(path, fsError))) {
+    error = path + " is a symbolic link; a snapshot folder holds only its own files";
+    return std::nullopt;
+  }
+  return readFileBytes(path, limit, error);
+}
 }  // namespace
 
 std::string snapshotDateNow() {
@@ -95,7 +106,7 @@ std::optional<SnapshotFiles> readSnapshotFiles(const std::string& dir,
                                                const std::vector<SnapshotPart*>& parts,
                                                std::string& error) {
   const std::string manifestPath = inFolder(dir, kSnapshotManifestName);
-  const std::optional<Bytes> manifestBytes = readFileBytes(manifestPath, kManifestLimit, error);
+  const std::optional<Bytes> manifestBytes = readFolderFile(manifestPath, kManifestLimit, error);
   if (!manifestBytes) return std::nullopt;
   std::optional<SnapshotManifest> manifest =
       parseSnapshotManifest(std::string(manifestBytes->begin(), manifestBytes->end()), error);
@@ -111,7 +122,7 @@ std::optional<SnapshotFiles> readSnapshotFiles(const std::string& dir,
       return std::nullopt;
     }
     const std::string path = inFolder(dir, entry->file);
-    std::optional<Bytes> bytes = readFileBytes(path, part->fileLimit(), error);
+    std::optional<Bytes> bytes = readFolderFile(path, part->fileLimit(), error);
     if (!bytes) return std::nullopt;
     if (sha256Hex(*bytes) != entry->sha256) {
       error = path + ": its SHA-256 is not the one in the manifest";

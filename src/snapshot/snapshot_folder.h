@@ -42,7 +42,8 @@ struct SnapshotFiles {
 };
 
 // The manifest of dir and the file of each part, checked; nothing, with the
-// reason, when one is missing, too large, unreadable or not as the manifest says.
+// reason, when one is missing, a symbolic link, too large, unreadable or not as
+// the manifest says.
 std::optional<SnapshotFiles> readSnapshotFiles(const std::string& dir,
                                                const std::vector<SnapshotPart*>& parts,
                                                std::string& error);

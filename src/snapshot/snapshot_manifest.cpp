@@ -1,8 +1,10 @@
 #include "snapshot/snapshot_manifest.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "base/json_text.h"
+#include "snapshot/snapshot_parts.h"
 
 namespace vantor {
 
@@ -49,6 +51,15 @@ std::optional<SnapshotManifest> parseSnapshotManifest(const std::string& text, s
                           f.at("sha256").get<std::string>()};
       if (!plainName(e.file)) {
         error = "the file of part " + e.part + " is not a plain name: " + e.file;
+        return std::nullopt;
+      }
+      const std::vector<std::string> known = snapshotPartNames();
+      if (std::find(known.begin(), known.end(), e.part) == known.end()) {
+        error = "part " + e.part + " is not a part of a snapshot";
+        return std::nullopt;
+      }
+      if (m.find(e.part)) {
+        error = "part " + e.part + " is listed twice";
         return std::nullopt;
       }
       m.files.push_back(std::move(e));
