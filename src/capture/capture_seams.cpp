@@ -70,6 +70,9 @@ class RecordingSocket final : public Socket, private SocketListener {
   void socketWritten() override {
     if (listener_) listener_->socketWritten();
   }
+  void socketSent(size_t bytes) override {
+    if (listener_) listener_->socketSent(bytes);
+  }
   void socketError(const std::string& text) override {
     if (listener_) listener_->socketError(text);
   }

@@ -1,7 +1,6 @@
 #include "cli/kill_command.h"
 
 #include <CLI/CLI.hpp>
-#include <QTimer>
 #include <map>
 
 #include "base/text_format.h"
@@ -22,16 +21,14 @@ void KillCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 }
 
 // Connect and send the three bytes in one write. The socket layer sends them
-// on a later turn of the event loop, and closing the socket before would drop
-// them, so the run ends a moment after the write.
+// on a later turn of the event loop; the run succeeds once the system took all
+// three, and fails when the device closes the connection before.
 bool KillCommand::start(CtlSession& session) {
   session.watchConnect(kAuxCommandPort);
   AuxSocket& aux = session.device().auxSocket;
   aux.controls.selPort = selPort_;
-  connected_ = std::make_unique<Subscription<>>(aux.onConnected, [&session, &aux] {
-    aux.Lan3SendClick();
-    QTimer::singleShot(kSendMs, [&session] { session.finish(kExitOk); });
-  });
+  connected_ = std::make_unique<Subscription<>>(aux.onConnected, [&aux] { aux.Lan3SendClick(); });
+  sent_ = std::make_unique<Subscription<>>(aux.onSent, [&session] { session.finish(kExitOk); });
   // The session has printed the message already.
   failed_ = std::make_unique<Subscription<const std::string&>>(
       aux.onFailed, [&session](const std::string&) { session.finish(kExitConnection); });

@@ -23,9 +23,9 @@ class KillCommand final : public CtlCommand {
 
  private:
   int selPort_;
-  static constexpr int kSendMs = 100;
 
   std::unique_ptr<Subscription<>> connected_;
+  std::unique_ptr<Subscription<>> sent_;
   std::unique_ptr<Subscription<const std::string&>> failed_;
 };
 

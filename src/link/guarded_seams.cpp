@@ -54,6 +54,9 @@ class GuardedSocket final : public Socket, private SocketListener {
   void socketWritten() override {
     forward([](SocketListener& l) { l.socketWritten(); });
   }
+  void socketSent(size_t bytes) override {
+    forward([bytes](SocketListener& l) { l.socketSent(bytes); });
+  }
   void socketError(const std::string& text) override {
     forward([&](SocketListener& l) { l.socketError(text); });
   }

@@ -18,6 +18,8 @@ class SocketListener {
   virtual void socketDisconnected() {}
   virtual void socketRead(ByteView bytes) = 0;
   virtual void socketWritten() {}
+  // The system took this many more of the bytes written (they are on their way).
+  virtual void socketSent(size_t bytes) { (void)bytes; }
   virtual void socketError(const std::string& text) = 0;
   // The peer closed the connection; a disconnect event follows. Unless a listener
   // says otherwise, that is an error like any other.

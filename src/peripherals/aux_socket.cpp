@@ -27,10 +27,19 @@ void AuxSocket::socketConnected() {
 
 void AuxSocket::Lan3SendClick() {
   const std::array<uint8_t, 3> request = killRequest(controls.selPort);
+  if (!lan3_->connected()) return;
+  unsent_ = request.size();
   lan3_->write(request);
 }
 
+void AuxSocket::socketSent(size_t bytes) {
+  if (unsent_ == 0) return;
+  unsent_ = bytes >= unsent_ ? 0 : unsent_ - bytes;
+  if (unsent_ == 0) onSent();
+}
+
 void AuxSocket::Lan3OffClick() {
+  unsent_ = 0;  // closed on purpose: nothing to report
   lan3_->close();
   controls.lan3OffEnabled = false;
   controls.lan3SendEnabled = false;
@@ -38,9 +47,17 @@ void AuxSocket::Lan3OffClick() {
 }
 
 // The buttons keep their state: only the text tells of the end.
+// A request still unsent when the connection ends is lost: that is said.
 void AuxSocket::socketDisconnected() {
   controls.lan3Txt = "Sconect3";
   changed();
+  if (unsent_ == 0) return;
+  unsent_ = 0;
+  const std::string message =
+      format("Lan3 %s:%u: the connection ended before the kill request was sent",
+             link_.host.c_str(), kAuxCommandPort);
+  shell_.alert(message);
+  onFailed(message);
 }
 
 // A failed connection is the application's standard error message; nothing
@@ -48,6 +65,7 @@ void AuxSocket::socketDisconnected() {
 void AuxSocket::socketError(const std::string& text) {
   const std::string message =
       format("Lan3 %s:%u: %s", link_.host.c_str(), kAuxCommandPort, text.c_str());
+  unsent_ = 0;
   lan3_->close();
   shell_.alert(message);
   onFailed(message);

@@ -51,12 +51,16 @@ class AuxSocket final : public CommandFeature, private SocketListener {
 
   Socket& lan3() { return *lan3_; }
   Signal<> onConnected;
+  // The system took every byte of the kill request written last.
+  Signal<> onSent;
+  // The connection failed, or ended before the request written last was sent.
   Signal<const std::string&> onFailed;
 
  private:
   void socketConnected() override;
   void socketDisconnected() override;
   void socketRead(ByteView) override {}
+  void socketSent(size_t bytes) override;
   void socketError(const std::string& text) override;
   void socketClosedByPeer(const std::string&) override {}  // the disconnect says it
   void changed() { shell_.changed(kAuxSocketArea); }
@@ -65,6 +69,7 @@ class AuxSocket final : public CommandFeature, private SocketListener {
   CommandChannel& channel_;
   const ConnectionControls& link_;
   std::unique_ptr<Socket> lan3_;
+  size_t unsent_ = 0;  // bytes of the request written last the system has not taken yet
 };
 
 }  // namespace vantor

@@ -7,6 +7,9 @@ QtSocket::QtSocket() {
   connect(&socket_, &QTcpSocket::connected, this, &QtSocket::onConnected);
   connect(&socket_, &QTcpSocket::readyRead, this, &QtSocket::onReadyRead);
   connect(&socket_, &QTcpSocket::errorOccurred, this, &QtSocket::onError);
+  connect(&socket_, &QTcpSocket::bytesWritten, this, [this](qint64 n) {
+    if (listener_ && n > 0) listener_->socketSent(static_cast<size_t>(n));
+  });
 }
 
 QtSocket::~QtSocket() {

@@ -45,6 +45,8 @@ class FakeSocket final : public Socket {
     if (listener) listener->socketConnected();
   }
   void receive(const Bytes& bytes) { listener->socketRead(bytes); }
+  // The system took this many of the bytes written.
+  void sent(size_t bytes) { listener->socketSent(bytes); }
   void fail(const std::string& why = "Connection refused") { listener->socketError(why); }
   // The peer closes the connection: the error event of a remote close, then the disconnect.
   void closeByPeer() {

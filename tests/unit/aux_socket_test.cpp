@@ -78,3 +78,35 @@ TEST_F(AuxSocketTest, Button3SendsCommand53WithTheSpinEditByte) {
   EXPECT_EQ(w[6], 1);  // ParNum
   EXPECT_EQ(w[8], 0xC8);
 }
+
+TEST_F(AuxSocketTest, AKillRequestIsSentOnlyWhenTheSystemTookAllThreeBytesBeforeTheEnd) {
+  struct Case {
+    std::vector<size_t> taken;  // what the system takes before the device closes
+    bool sent;
+  };
+  for (const Case& k : {Case{{3}, true}, Case{{1, 2}, true}, Case{{2}, false}, Case{{}, false}}) {
+    struct {
+      FakeSeams seams;
+      Device device{seams};
+    } f;
+    int sent = 0;
+    std::vector<std::string> failures;
+    AuxSocket& aux = f.device.auxSocket;
+    Subscription<> onSent(aux.onSent, [&] { ++sent; });
+    Subscription<const std::string&> onFailed(aux.onFailed,
+                                              [&](const std::string& t) { failures.push_back(t); });
+    f.device.connection.controls.host = "127.0.0.181";
+    aux.Lan3OnClick();
+    FakeSocket& s = f.seams.auxCommandSocket();
+    s.connect();
+    aux.Lan3SendClick();
+    for (const size_t n : k.taken) s.sent(n);
+    s.closeByPeer();
+    EXPECT_EQ(sent, k.sent ? 1 : 0) << k.taken.size();
+    ASSERT_EQ(failures.size(), k.sent ? 0u : 1u) << k.taken.size();
+    if (!k.sent) {
+      EXPECT_EQ(failures[0],
+                "Lan3 127.0.0.181:46990: the connection ended before the kill request was sent");
+    }
+  }
+}
