@@ -326,4 +326,54 @@ bool writeFileText(const std::string& path, std::string_view text, std::string& 
                         error);
 }
 
+std::FILE* openForStreaming(const std::string& path, std::string& error) {
+#ifdef _WIN32
+  std::error_code ec;
+  const fs::file_status old = fs::status(path, ec);
+  if (fs::exists(old) && !fs::is_regular_file(old)) {
+    error = failure("create", path, notRegular(old.type()));
+    return nullptr;
+  }
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) error = failure("create", path, errno);
+  return f;
+#else
+  // Non-blocking, so that opening a pipe never waits for a reader; checked
+  // before the file is emptied, so that what was opened is what is written.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    error = !ec && fs::exists(st) && !fs::is_regular_file(st)
+                ? failure("create", path, notRegular(st.type()))
+                : failure("create", path, err);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = errno;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    error = ec || fs::is_regular_file(status) ? failure("create", path, err)
+                                              : failure("create", path, notRegular(status.type()));
+    ::close(fd);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = failure("create", path, errno);
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    error = failure("create", path, errno);
+    ::close(fd);
+  }
+  return f;
+#endif
+}
+
 }  // namespace vantor

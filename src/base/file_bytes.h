@@ -13,6 +13,7 @@
 // synced and then renamed over the old one. On any failure the temporary file
 // is removed and the old file stays as it was.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,5 +58,13 @@ std::optional<Bytes> readFileBytes(const std::string& path, const FileLimit& lim
 //                                  PATH is a directory, a device or a pipe
 bool writeFileBytes(const std::string& path, ByteView bytes, std::string& error);
 bool writeFileText(const std::string& path, std::string_view text, std::string& error);
+
+// For a writer that streams into its file as it goes (a recording): creates or
+// empties the file and opens it for writing, never waiting. Only a regular file
+// (or a new one) is taken; a pipe, a device or a directory is refused before
+// anything is written or truncated. Nothing, with `error` set, on failure:
+//   "Cannot create PATH: reason"
+//   "Cannot create PATH: not a regular file (it is a pipe)"
+std::FILE* openForStreaming(const std::string& path, std::string& error);
 
 }  // namespace vantor

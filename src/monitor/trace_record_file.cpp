@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_bytes.h"
 #include "base/text_format.h"
 
 namespace vantor {
@@ -19,12 +20,8 @@ std::string traceTrailerText(const TraceTrailer& v) {
 
 bool TraceRecordFile::open(const std::string& path, std::string& error) {
   close();
-  errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    error = format("Cannot create %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
+  file_ = openForStreaming(path, error);
+  if (!file_) return false;
   path_ = path;
   return true;
 }

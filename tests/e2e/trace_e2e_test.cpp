@@ -2,6 +2,7 @@
 // samples of the simulator's trace for its seed, none lost or repeated, then
 // the trailer. Addresses of loopback::kTraceE2e.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,13 +89,25 @@ TEST(TraceE2E, RecordWritesConsecutiveSamplesOfTheSimulatedLineAndTheTrailer) {
 }
 
 TEST(TraceE2E, AFileThatCannotBeCreatedEndsTheRunBeforeConnecting) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("missing/trace.txt");
-  // Nothing listens on this address: a run that connected would fail with 1.
-  const CtlResult r =
-      runCtl({"--host", loopback::kTraceE2e.host(1), "trace", "record", path, "--seconds", "1"});
-  EXPECT_EQ(r.exitCode, 4);
-  EXPECT_NE(r.err.find("Cannot create " + path.toStdString() + ": No such file or directory"),
-            std::string::npos)
-      << r.err;
+  struct Case {
+    const char* name;
+    bool fifo;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"missing/trace.txt", false, "No such file or directory"},
+                        Case{"trace.fifo", true, "not a regular file (it is a pipe)"}}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(c.name);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    }
+    // Nothing listens on this address: a run that connected would fail with 1.
+    const CtlResult r = runCtl(
+        {"--host", loopback::kTraceE2e.host(1), "--timeout", "1", "trace", "record", path}, 5000);
+    EXPECT_EQ(r.exitCode, 4) << c.name;
+    EXPECT_NE(r.err.find("Cannot create " + path.toStdString() + ": " + c.reason),
+              std::string::npos)
+        << r.err;
+    EXPECT_LT(r.elapsedMs, 1000) << c.name;
+  }
 }

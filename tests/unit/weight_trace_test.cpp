@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "monitor/trace_reducer.h"
@@ -272,16 +274,24 @@ TEST_F(WeightTraceTest, SavePesoIsUncheckedWhenNothingRecords) {
 }
 
 TEST_F(WeightTraceTest, AWriteErrorStopsTheRecordingAndSaysSo) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  trace().SavePesoClick(true, std::string("/dev/full"));
+  // A full disk, for this process only: a file may not grow past 10 bytes.
+  const std::string path = dir.file("full.txt");
+  trace().SavePesoClick(true, path);
   ASSERT_TRUE(trace().recording());
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   feed(ramp(3));
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(trace().recording());
   EXPECT_FALSE(controls().savePeso);
   EXPECT_TRUE(controls().checkBoxPesoOnEnabled);
   EXPECT_EQ(device.connection.controls.selAuto, PollMode::Off);
-  EXPECT_EQ(controls().message,
-            "Recording stopped: Cannot write /dev/full: No space left on device");
+  EXPECT_EQ(controls().message, "Recording stopped: Cannot write " + path + ": File too large");
   EXPECT_EQ(trace().counter(), 3u);  // the trace itself goes on
   feed(ramp(2));
   EXPECT_EQ(trace().counter(), 5u);
