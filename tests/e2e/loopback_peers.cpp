@@ -80,6 +80,12 @@ ScriptedDevice::~ScriptedDevice() {
   if (listener_ >= 0) ::close(listener_);
 }
 
+bool ScriptedDevice::answered() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  return answered_;
+}
+
 void ScriptedDevice::serve() {
   int peer = -1;
   while (!stop_ && peer < 0)

@@ -39,7 +39,10 @@ class ScriptedDevice {
   ScriptedDevice& operator=(const ScriptedDevice&) = delete;
 
   bool listening() const { return listener_ >= 0; }
-  bool answered() const { return answered_; }
+  // Ends the device (call it once the peer is done) and says whether the
+  // reply was written whole. Reading the flag while the device still runs
+  // would race with the write that sets it.
+  bool answered();
 
  private:
   void serve();
