@@ -13,7 +13,7 @@ Device::Device(Seams& platform)
   connection.hooks.mainDisconnected.connect([this] { mainDisconnected(); });
   connection.hooks.mainConnected.connect([this] {
     terminal.mainConnected();
-    qx3Panel.abandon();  // the connect emptied the queue: no module answer is coming
+    qx3Panel.reset();  // the connect emptied the queue: no module answer is coming
   });
   parTables.accessLevel = [this] { return access.level(); };
   parTables.onAccessCodes = [this](const std::array<std::string, 3>& codes) {

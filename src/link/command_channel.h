@@ -59,11 +59,13 @@ class CommandChannel : private FrameSink {
   // Whether a request sent now reaches the device (the main link is connected).
   bool linkUp() const { return lan2_ && lan2_->connected(); }
 
-  void queueCmd(Cmd code) { queue_.push(code); }  // QueueCmd
-  void sendNextCmd();                             // SendNextCmd
-  void lan2Read(ByteView bytes);                  // Lan2Read
-  void expirePartialReply();                      // on every poll tick
-  void resetReceiver() { reader_.clear(); }       // on connect and disconnect
+  // QueueCmd. False when the queue was full and the code was dropped: a caller
+  // that keeps state for the request must let it go again.
+  bool queueCmd(Cmd code) { return queue_.push(code); }
+  void sendNextCmd();                        // SendNextCmd
+  void lan2Read(ByteView bytes);             // Lan2Read
+  void expirePartialReply();                 // on every poll tick
+  void resetReceiver() { reader_.clear(); }  // on connect and disconnect
   void clearQueue() { queue_.clear(); }
 
   const CmdQueue& queue() const { return queue_; }

@@ -55,12 +55,12 @@ void ClockSerial::buildSend(RequestWriter& out) {
   const std::string& text = forPanel ? qx3_.passThrough() : controls.strDataSend;
   const size_t limit = forPanel ? Qx3Panel::kPassThroughMax : kTextMax;
   if (text.size() > limit) {
-    if (forPanel) qx3_.abandon();
+    if (forPanel) qx3_.abandonRefused();
     throw RequestRefused(format("%s of %zu characters not sent: at most %zu characters",
                                 forPanel ? "QX3 text" : "Serial text", text.size(), limit));
   }
   if (controls.endCh < kEndMin || controls.endCh > kEndMax) {
-    if (forPanel) qx3_.abandon();
+    if (forPanel) qx3_.abandonRefused();
     throw RequestRefused(
         format("End character %d: not sent, it is %d to %d", controls.endCh, kEndMin, kEndMax));
   }
@@ -102,6 +102,6 @@ void ClockSerial::requestEnded(Cmd code, RequestEnd end) {
     qx3_.abandon();
 }
 
-void ClockSerial::mainDisconnected() { qx3_.abandon(); }
+void ClockSerial::mainDisconnected() { qx3_.reset(); }
 
 }  // namespace vantor

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "base/text_format.h"
+#include "link/tx_frame.h"
+
 namespace vantor {
 
 namespace {
@@ -47,9 +50,19 @@ void Qx3Panel::SetStParClick() { query(controls.qx3SetPar); }
 
 void Qx3Panel::query(const std::string& suffix) {
   if (controls.cmdList < 0 || static_cast<size_t>(controls.cmdList) >= kCommands.size()) return;
+  const std::string text =
+      std::string(kCommands[static_cast<size_t>(controls.cmdList)], kLetters) + suffix;
+  if (!channel_.queueCmd(Cmd::SendSerialString))
+    throw RequestRefused(format("QX3 %s not sent: the command queue is full", text.c_str()));
   panelQuery_ = true;
-  passThrough_ = std::string(kCommands[static_cast<size_t>(controls.cmdList)], kLetters) + suffix;
-  channel_.queueCmd(Cmd::SendSerialString);
+  passThrough_ = text;
+}
+
+bool Qx3Panel::requestQueued(size_t skip) const {
+  const CmdQueue& queue = channel_.queue();
+  for (size_t i = skip; i < queue.size(); ++i)
+    if (queue.at(i) == Cmd::SendSerialString || queue.at(i) == Cmd::ReadSerialRx) return true;
+  return false;
 }
 
 void Qx3Panel::answered(const std::string& text) {
@@ -58,6 +71,7 @@ void Qx3Panel::answered(const std::string& text) {
   shell_.changed(kQx3PanelArea);
 }
 
-void Qx3Panel::abandon() { panelQuery_ = false; }
+void Qx3Panel::abandon() { panelQuery_ = panelQuery_ && requestQueued(0); }
+void Qx3Panel::abandonRefused() { panelQuery_ = panelQuery_ && requestQueued(1); }
 
 }  // namespace vantor

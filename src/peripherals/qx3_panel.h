@@ -4,7 +4,9 @@
 // Comm group's port and end character) and the module's answer, read back by
 // command 1, is shown in QX3Par. The panel-query flag says that the next
 // serial answer belongs to this panel; while it is set, command 2 sends the
-// pass-through text, whoever queued it.
+// pass-through text, whoever queued it. The flag holds while a request of the
+// panel is still queued, so a query that failed never lets a later one send
+// the Comm group's text.
 #include <span>
 #include <string>
 
@@ -42,11 +44,20 @@ class Qx3Panel {
   const std::string& passThrough() const { return passThrough_; }
   // The module's answer arrived: the flag is cleared and QX3Par shows it.
   void answered(const std::string& text);
-  // The answer will not come (its request was not sent or not answered).
+  // One answer will not come (its request was not sent or not answered): the
+  // flag is cleared unless another query's requests are still queued.
   void abandon();
+  // The same for a request 2 refused while it was being built (it still
+  // heads the queue).
+  void abandonRefused();
+  // The command queue was emptied or the link ended: no answer is coming.
+  void reset() { panelQuery_ = false; }
 
  private:
   void query(const std::string& suffix);
+  // Whether a request 2 or 1 waits in the queue behind its first `skip`
+  // entries: while the flag is set, both belong to the panel.
+  bool requestQueued(size_t skip) const;
 
   Shell& shell_;
   CommandChannel& channel_;

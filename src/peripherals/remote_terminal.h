@@ -24,6 +24,11 @@ struct RemoteTerminalControls {
   std::vector<std::string> memo4;
   bool keyPanelEnabled = true;
   bool qx5On = false;
+  // Display-terminal keys typed on the keyboard while a key was in flight,
+  // waiting for their turn; and the last key that could not be sent, said in
+  // words (empty when there is none to say).
+  size_t typedWaiting = 0;
+  std::string keyMessage;
   // Memo4 shows the screen of the device connected now; false from the end of
   // the main link until the next read.
   bool displayCurrent = false;
@@ -42,12 +47,20 @@ class RemoteTerminal final : public CommandFeature {
   // A key of either keypad (Key_1Click .. Key_DwClick, QX5_F1Click ..
   // QX5_EntClick). A display terminal's key while KeyPanel is disabled does
   // nothing: its button is grey, and the keyboard keeps the same lock-step.
-  // Returns whether the press was queued.
+  // Returns whether the press was queued. A press the full command queue
+  // cannot take leaves nothing pending and is refused (RequestRefused).
   bool keyClick(const TerminalKey& key);
+  // A display-terminal key typed on the keyboard: sent at once when KeyPanel
+  // is enabled, otherwise it waits its turn (up to kTypedMax keys) and is sent
+  // in the same lock-step when the screen has been read again. A key beyond
+  // the bound is not sent, and keyMessage says so.
+  void typeKey(const TerminalKey& key);
+  static constexpr size_t kTypedMax = 32;
   void QX5_OnClick(bool checked);
 
   void buildRequest(Cmd code, RequestWriter& out) override;
   void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
   void mainConnected();
   void mainDisconnected();
 
@@ -61,6 +74,9 @@ class RemoteTerminal final : public CommandFeature {
   // Each press keeps its own code until its request is built, so presses
   // queued back to back each send their own key.
   std::deque<uint8_t> pending_;
+  std::deque<const TerminalKey*> typed_;  // typed keys waiting, oldest first
+
+  void dropTyped(const std::string& why);
 };
 
 }  // namespace vantor

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -103,6 +104,12 @@ Qx7Terminal::Qx7Terminal(Device& device, Ui::Qx7Page& ui, QWidget* page)
   connect(button4, &QPushButton::clicked, this,
           [this] { runGuarded(memo4_, [this] { device_.terminal.Button4Click(); }); });
   keyColumn->addWidget(button4);
+  // Typed keys waiting for their turn, or the last key that was not sent.
+  keyMessage_ = new QLabel(ui_.GroupBox3);
+  keyMessage_->setObjectName(QStringLiteral("KeyMessage"));
+  keyMessage_->setWordWrap(true);
+  keyMessage_->setMaximumWidth(3 * kKeySize + 4);
+  keyColumn->addWidget(keyMessage_);
   keyColumn->addStretch();
   ui_.groupBox3Layout->addLayout(keyColumn, 0, 2, 2, 1);
 
@@ -152,8 +159,9 @@ bool Qx7Terminal::eventFilter(QObject* watched, QEvent* event) {
   if (watched == memo4_ && event->type() == QEvent::KeyPress) {
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
     if (const TerminalKey* key = terminalKeyFor(keyEvent->key())) {
-      // The same lock-step as the buttons: ignored while KeyPanel is grey.
-      if (keyPanel_->isEnabled()) press(*key);
+      // The same lock-step as the buttons; a key typed while one is in
+      // flight waits its turn.
+      runGuarded(memo4_, [&] { device_.terminal.typeKey(*key); });
       return true;
     }
   }
@@ -172,6 +180,11 @@ void Qx7Terminal::paint() {
   const bool stale = !c.displayCurrent && c.memo4 != RemoteTerminal::startText();
   memo4_->setStyleSheet(stale ? QStringLiteral("color: gray") : QString());
   keyPanel_->setEnabled(c.keyPanelEnabled);
+  QString message = QString::fromLatin1(c.keyMessage.c_str());
+  if (c.typedWaiting > 0)
+    message = QStringLiteral("%1 typed key(s) waiting").arg(c.typedWaiting) +
+              (message.isEmpty() ? QString() : QStringLiteral("\n") + message);
+  keyMessage_->setText(message);
   qx5On_->setChecked(c.qx5On);
   ui_.GroupBox3->setVisible(!c.qx5On);
   groupBox4_->setVisible(c.qx5On);

@@ -4,7 +4,8 @@
 // (GroupBox3); the keypad terminal's keys in GroupBox4 ("QX5") and the check
 // box QX5_On that shows one group or the other. While Memo4 has the focus the
 // keyboard drives the display terminal (digits, arrows, Enter, Backspace),
-// each key through the same lock-step as its button.
+// each key through the same lock-step as its button; keys typed while one is
+// in flight wait their turn, counted under KeyPanel.
 #include <QObject>
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -46,6 +48,7 @@ class Qx7Terminal : public QObject {
   QWidget* keyPanel_ = nullptr;
   QGroupBox* groupBox4_ = nullptr;
   QCheckBox* qx5On_ = nullptr;
+  QLabel* keyMessage_ = nullptr;
 };
 
 }  // namespace vantor

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -178,7 +179,6 @@ class TestQx7Page : public QObject, public WindowFixture {
       QTest::keyClick(memo, k.key);
       w_->repaintNow();
       QVERIFY(!find("KeyPanel")->isEnabled());
-      QTest::keyClick(memo, Qt::Key_9);  // while grey: ignored
       QCOMPARE(sent(), std::make_pair(4, Bytes{k.code}));
       QCOMPARE(sent().first, -1);
       reply(4, {});
@@ -189,6 +189,30 @@ class TestQx7Page : public QObject, public WindowFixture {
     }
     QTest::keyClick(memo, Qt::Key_A);  // not a terminal key
     QCOMPARE(sent().first, -1);
+  }
+
+  // "135" typed faster than the terminal answers: the keys typed while one is
+  // in flight wait their turn (counted under KeyPanel) and all arrive, in order.
+  void typedKeysWaitTheirTurn() {
+    open("TabQX7");
+    auto* memo = find<QPlainTextEdit>("Memo4");
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("135"));
+    w_->repaintNow();
+    QCOMPARE(find<QLabel>("KeyMessage")->text(), QStringLiteral("2 typed key(s) waiting"));
+    Bytes codes;
+    std::pair<int, Bytes> next = sent();
+    while (next.first == 4) {
+      codes.push_back(next.second.at(0));
+      reply(4, {});
+      QCOMPARE(chained().first, 3);
+      reply(3, screen("k"));
+      next = chained();
+    }
+    QCOMPARE(codes, (Bytes{'1', '3', '5'}));
+    QCOMPARE(next.first, -1);
+    QVERIFY(find("KeyPanel")->isEnabled());
+    QCOMPARE(find<QLabel>("KeyMessage")->text(), QString());
   }
 
   // QX5_On shows the keypad terminal instead of the display terminal; its

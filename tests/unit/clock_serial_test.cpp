@@ -1,6 +1,8 @@
 // The clock and serial pass-through, and the QX3 panel that rides on it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/link_fixture.h"
 
 using namespace vantor;
@@ -224,6 +226,36 @@ TEST_F(ClockSerialTest, LostModuleAnswerReleasesTheFlag) {
   qx3().GetStParClick();  // and a link that ends before the answer
   device.connection.LanOffClick();
   EXPECT_FALSE(qx3().panelQuery());
+}
+
+// Two queries queued and the first refused or unanswered: the flag holds for
+// the second, whose request 2 carries the panel's text, never the Comm
+// group's (here the zero adjust "IZA").
+TEST_F(ClockSerialTest, AFailedQueryKeepsTheFlagForTheOneQueuedBehindIt) {
+  const std::pair<const char*, std::function<void(ClockSerialTest&)>> endings[] = {
+      {"NAK", [](ClockSerialTest& t) { t.lan2().receive(replyFrame(2, {}, 7, 0x15)); }},
+      {"silent", [](ClockSerialTest& t) { t.silence(), t.silence(); }},
+  };
+  for (const auto& [name, end] : endings) {
+    connectMain();
+    serial().controls.strDataSend = "IZA";
+    qx3().controls.cmdList = itemOf("VER");
+    qx3().GetStParClick();
+    qx3().GetStParClick();
+    EXPECT_EQ(requestParams(sendNext()), Bytes({2, 'V', 'E', 'R', '?', 13})) << name;
+    end(*this);
+    EXPECT_TRUE(qx3().panelQuery()) << name;
+    // The newest write (a silent request was sent once more before it ended).
+    Bytes next = lan2().writes.empty() ? sendNext() : lan2().writes.back();
+    lan2().writes.clear();
+    EXPECT_EQ(requestParams(next), Bytes({2, 'V', 'E', 'R', '?', 13})) << name;
+    lan2().receive(replyFrame(2, {}));
+    EXPECT_EQ(requestParams(lan2().takeWrite()), hex("02")) << name;
+    lan2().receive(replyFrame(1, rxPayload("V1")));
+    EXPECT_EQ(qx3().controls.qx3Par, "V1") << name;
+    EXPECT_FALSE(qx3().panelQuery()) << name;
+    device.connection.LanOffClick();
+  }
 }
 
 TEST_F(ClockSerialTest, SetTimeSendsThePcClockWhenTheRequestIsBuilt) {

@@ -207,3 +207,54 @@ TEST_F(RemoteTerminalTest, DisplayIsNotCurrentOnceTheLinkEnds) {
   EXPECT_FALSE(terminal().controls().displayCurrent);
   EXPECT_EQ(terminal().controls().memo4[0], "Line 0");  // the last screen stays, greyed
 }
+
+// A press the full command queue cannot take leaves nothing pending and is
+// refused in words; once the queue drains, every key sends its own code.
+TEST_F(RemoteTerminalTest, APressTheFullQueueCannotTakeLeavesNothingPending) {
+  connectMain();
+  terminal().QX5_OnClick(true);
+  while (device.channel.queueCmd(Cmd::StatusPoll)) {
+  }
+  EXPECT_THROW(terminal().keyClick(key(Keypad::Qx5, "F4")), RequestRefused);
+  EXPECT_TRUE(terminal().pendingKeys().empty());
+  EXPECT_EQ(terminal().controls().keyMessage, "Key F4 not sent: the command queue is full");
+  device.channel.clearQueue();
+  terminal().keyClick(key(Keypad::Qx5, "Ent"));
+  EXPECT_EQ(requestParams(sendNext()), hex("0A"));
+  EXPECT_TRUE(terminal().controls().keyMessage.empty());
+}
+
+// Keys typed while one is in flight wait their turn and go out one by one in
+// the lock-step; one beyond the bound is refused in words; a key that is not
+// answered drops the keys behind it and says so.
+TEST_F(RemoteTerminalTest, TypedKeysWaitTheirTurnInOrder) {
+  connectMain();
+  for (const char* caption : {"1", "3", "5"}) terminal().typeKey(key(Keypad::Qx7, caption));
+  EXPECT_EQ(terminal().controls().typedWaiting, 2u);
+  std::string sent;
+  Bytes press = sendNext();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(press.at(7), 4) << i;
+    sent += static_cast<char>(requestParams(press).at(0));
+    lan2().receive(replyFrame(4, {}));
+    lan2().takeWrite();  // the screen read
+    lan2().receive(replyFrame(3, display()));
+    press = lan2().takeWrite();
+  }
+  EXPECT_EQ(sent, "135");
+  EXPECT_TRUE(press.empty());
+  EXPECT_TRUE(terminal().controls().keyPanelEnabled);
+  EXPECT_EQ(terminal().controls().typedWaiting, 0u);
+
+  terminal().typeKey(key(Keypad::Qx7, "Ent"));  // in flight
+  for (size_t i = 0; i < RemoteTerminal::kTypedMax; ++i) terminal().typeKey(key(Keypad::Qx7, "0"));
+  terminal().typeKey(key(Keypad::Qx7, "9"));
+  EXPECT_EQ(terminal().controls().typedWaiting, RemoteTerminal::kTypedMax);
+  EXPECT_EQ(terminal().controls().keyMessage, "Key 9 not sent: 32 typed keys are already waiting");
+  sendNext();
+  silence();
+  silence();
+  EXPECT_EQ(terminal().controls().typedWaiting, 0u);
+  EXPECT_EQ(terminal().controls().keyMessage,
+            "32 typed keys not sent: key or screen read no reply");
+}
