@@ -17,6 +17,7 @@ class QtSocket final : public QObject, public Socket {
   void open(const std::string& host, uint16_t port) override;
   void close() override;
   void write(ByteView bytes) override;
+  size_t bytesToWrite() const override { return static_cast<size_t>(socket_.bytesToWrite()); }
   bool connected() const override;
   uint16_t localPort() const override;
   std::string localAddress() const override;

@@ -57,6 +57,30 @@ const std::string ack = "\x06", nak = "\x15";
 
 }  // namespace
 
+// The device sends request after request and never reads the answers: the
+// answers waiting to be sent stay within the sockets' bound, the tool stops
+// answering and says so once; a new connection is answered again.
+TEST_F(IntegratorTest, StopsAnsweringADeviceThatReadsNoAnswer) {
+  std::vector<std::string> alerts;
+  shell().onAlert.connect([&](const std::string& t) { alerts.push_back(t); });
+  const Bytes requestFrame = frameIntegratorText("060");
+  size_t answers = 0;
+  for (int i = 0; i < 30000; ++i) {
+    portRec().receive(requestFrame);
+    answers = portRec().writes.size();
+  }
+  EXPECT_LE(portRec().unsent, GuardedSeams::kMaxUnsentBytes + 200);
+  EXPECT_LT(answers, 30000u);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("Stopped answering"), std::string::npos) << alerts[0];
+  EXPECT_NE(alerts[0].find(":49000"), std::string::npos) << alerts[0];
+
+  portRec().closeByPeer();
+  portRec().connect();
+  EXPECT_EQ(request("060").substr(0, 4), "060" + ack);
+  EXPECT_EQ(alerts.size(), 1u);
+}
+
 TEST_F(IntegratorTest, AnswersEachRequestWithItsCannedText) {
   controls().selReg = 7;
   const std::pair<const char*, std::string> cases[] = {
