@@ -140,6 +140,31 @@ TEST_F(IntegratorTest, ABadMessageIsLoggedAsDecimalBytesAndNotAnswered) {
   EXPECT_EQ(controls().memo2.back(), "Slave bad BCC: 2\t48\t55\t52\t3\t50\t");
 }
 
+// Random bytes without an ETX in bulk: a few lines a second of at most the
+// first bytes of each piece, and the rest summed up once the second is over.
+TEST_F(IntegratorTest, GarbageInBulkIsLoggedAFewLinesASecond) {
+  Bytes noise(64 * 1024);
+  uint32_t x = 14;
+  for (uint8_t& b : noise) {
+    b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+    if (b == 0x03) b = 0x04;
+  }
+  const size_t before = controls().memo2.total();
+  portRec().receive(noise);
+  EXPECT_EQ(controls().memo2.total() - before, size_t(Integrator::kRejectsShownPerSecond));
+  for (size_t i = before; i < controls().memo2.total(); ++i) {
+    const std::string& line = controls().memo2[i - controls().memo2.dropped()];
+    EXPECT_LE(line.size(), 300u) << line;
+  }
+  seams.clockImpl.nowMs += 1000;
+  relTim().fire();
+  const std::string summary = controls().memo2.back();
+  EXPECT_EQ(summary.rfind("Slave ", 0), 0u) << summary;
+  EXPECT_NE(summary.find(" more rejected ("), std::string::npos) << summary;
+  EXPECT_NE(summary.find(" bytes), not shown"), std::string::npos) << summary;
+  EXPECT_TRUE(portRec().writes.empty());
+}
+
 TEST_F(IntegratorTest, APartialMessageIsEmptiedOnConnect) {
   const Bytes m = frameIntegratorText("074");
   portRec().receive(Bytes(m.begin(), m.begin() + 2));
