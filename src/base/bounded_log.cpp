@@ -2,7 +2,17 @@
 
 #include <utility>
 
+#include "base/text_format.h"
+
 namespace vantor {
+
+std::string cutLine(std::string line, size_t max) {
+  if (line.size() <= max) return line;
+  const size_t cut = line.size() - max;
+  line.resize(max);
+  line += format(" [... %zu more bytes]", cut);
+  return line;
+}
 
 void BoundedLog::append(std::string line) {
   if (lines_.size() == capacity_) {
@@ -14,7 +24,7 @@ void BoundedLog::append(std::string line) {
       ++total_;
     }
   }
-  lines_.push_back(std::move(line));
+  lines_.push_back(cutLine(std::move(line), kMaxLineBytes));
   ++total_;
 }
 

@@ -1,15 +1,21 @@
 #pragma once
 // The lines of a memo: the newest `capacity` lines are kept, older ones are
 // dropped. The first time lines are dropped, a line saying so is added, once.
+// A line longer than kMaxLineBytes is cut there, with a mark saying so.
 #include <cstddef>
 #include <deque>
 #include <string>
 
 namespace vantor {
 
+// `line` if it has at most `max` bytes; else its first `max` bytes and the
+// mark " [... N more bytes]".
+std::string cutLine(std::string line, size_t max);
+
 class BoundedLog {
  public:
   static constexpr size_t kDefaultCapacity = 20000;
+  static constexpr size_t kMaxLineBytes = 512;
 
   explicit BoundedLog(size_t capacity = kDefaultCapacity)
       : capacity_(capacity < 2 ? 2 : capacity) {}

@@ -31,6 +31,7 @@ class RecordingSocket final : public Socket, private SocketListener {
     if (TcpCapture* c = recording(); c && inner_->connected()) c->sent(id_, bytes, now());
     inner_->write(bytes);
   }
+  size_t bytesToWrite() const override { return inner_->bytesToWrite(); }
   bool connected() const override { return inner_->connected(); }
   uint16_t localPort() const override { return inner_->localPort(); }
   std::string localAddress() const override { return inner_->localAddress(); }

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "base/text_format.h"
+
 namespace vantor {
 
 void runEventGuarded(Shell& shell, const std::function<void()>& event) {
@@ -25,9 +27,26 @@ class GuardedSocket final : public Socket, private SocketListener {
   ~GuardedSocket() override { inner_->setListener(nullptr); }
 
   void setListener(SocketListener* listener) override { listener_ = listener; }
-  void open(const std::string& host, uint16_t port) override { inner_->open(host, port); }
+  void open(const std::string& host, uint16_t port) override {
+    if (!inner_->connected()) port_ = port;
+    inner_->open(host, port);
+  }
   void close() override { inner_->close(); }
-  void write(ByteView bytes) override { inner_->write(bytes); }
+  void write(ByteView bytes) override {
+    if (stopped_) return;
+    if (inner_->connected() && inner_->bytesToWrite() > GuardedSeams::kMaxUnsentBytes) {
+      stopped_ = true;
+      const std::string text = format(
+          "Stopped answering %s:%u: it left %zu KiB unread; nothing more is sent to it "
+          "until it connects again",
+          inner_->peerAddress().c_str(), port_, inner_->bytesToWrite() >> 10);
+      shell_.log(text);
+      shell_.alert(text);
+      return;
+    }
+    inner_->write(bytes);
+  }
+  size_t bytesToWrite() const override { return inner_->bytesToWrite(); }
   bool connected() const override { return inner_->connected(); }
   uint16_t localPort() const override { return inner_->localPort(); }
   std::string localAddress() const override { return inner_->localAddress(); }
@@ -43,6 +62,7 @@ class GuardedSocket final : public Socket, private SocketListener {
     forward([](SocketListener& l) { l.socketConnecting(); });
   }
   void socketConnected() override {
+    stopped_ = false;  // a new connection, perhaps a new peer
     forward([](SocketListener& l) { l.socketConnected(); });
   }
   void socketDisconnected() override {
@@ -67,6 +87,8 @@ class GuardedSocket final : public Socket, private SocketListener {
   std::unique_ptr<Socket> inner_;
   Shell& shell_;
   SocketListener* listener_ = nullptr;
+  uint16_t port_ = 0;     // the port it was opened on, for the text
+  bool stopped_ = false;  // its peer left too much unread: nothing more is written
 };
 
 class GuardedTimer final : public Timer {

@@ -35,6 +35,9 @@ class Socket {
   virtual void open(const std::string& host, uint16_t port) = 0;
   virtual void close() = 0;
   virtual void write(ByteView bytes) = 0;
+  // Bytes written that the system has not taken yet: they wait in the socket
+  // until the peer reads enough of what it was sent.
+  virtual size_t bytesToWrite() const = 0;
   virtual bool connected() const = 0;
   virtual uint16_t localPort() const = 0;
   // The addresses of a connected socket as text ("127.0.0.1"); empty when not connected.

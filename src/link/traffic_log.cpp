@@ -11,6 +11,10 @@ constexpr int64_t kMsPerDay = 86400000;
 
 bool hidesPayload(Cmd code) { return code == Cmd::ReadUserLogins || code == Cmd::WriteUserLogins; }
 
+size_t recordBytes(const TrafficRecord& r) {
+  return sizeof(TrafficRecord) + r.shown.capacity() + r.verdict.capacity();
+}
+
 }  // namespace
 
 TrafficLog::TrafficLog(CommandChannel& channel, const Clock& clock)
@@ -24,7 +28,17 @@ TrafficLog::TrafficLog(CommandChannel& channel, const Clock& clock)
   dayStartMs_ = clock.monotonicMs() - (int64_t{t.hour} * 3600 + t.minute * 60 + t.second) * 1000;
 }
 
-void TrafficLog::clear() { records_.clear(); }
+void TrafficLog::clear() {
+  records_.clear();
+  bytes_ = 0;
+  dropped_ = 0;
+}
+
+std::string TrafficLog::droppedText() const {
+  if (dropped_ == 0) return {};
+  return format("%zu older frames dropped: the log keeps the newest %zu frames, %zu MiB at most",
+                dropped_, kCapacity, kMaxBytes >> 20);
+}
 
 void TrafficLog::record(bool sent, ByteView frame, std::string verdict) {
   if (paused_) return;
@@ -43,9 +57,14 @@ void TrafficLog::record(bool sent, ByteView frame, std::string verdict) {
   } else {
     r.shown.assign(frame.begin(), frame.end());
   }
-  if (records_.size() >= kCapacity) records_.pop_front();
+  bytes_ += recordBytes(r);
   records_.push_back(std::move(r));
   ++total_;
+  while (records_.size() > 1 && (records_.size() > kCapacity || bytes_ > kMaxBytes)) {
+    bytes_ -= recordBytes(records_.front());
+    records_.pop_front();
+    ++dropped_;
+  }
   onRecord(records_.back());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The main port's traffic: every request written and every frame received
 // (good, or rejected with the reader's verdict), with the time of day to the
-// millisecond, kept in a ring of the newest kCapacity frames. The payloads of
+// millisecond, kept in a ring of the newest frames: at most kCapacity of them
+// and kMaxBytes of memory, whatever their size (a trace reply may carry 65 000
+// bytes), the oldest dropped first. The payloads of
 // the user-account commands (38, 39) are never kept, only their length, so no
 // password reaches the log, its view or its file.
 #include <cstdint>
@@ -27,6 +29,7 @@ struct TrafficRecord {
 class TrafficLog {
  public:
   static constexpr size_t kCapacity = 20000;
+  static constexpr size_t kMaxBytes = size_t{32} << 20;
 
   TrafficLog(CommandChannel& channel, const Clock& clock);
   TrafficLog(const TrafficLog&) = delete;
@@ -41,6 +44,12 @@ class TrafficLog {
   // Every frame recorded since the start; records [total() - size(), total()) are held.
   size_t total() const { return total_; }
   const TrafficRecord& operator[](size_t i) const { return records_[i]; }
+  // The memory the held records take, and the frames dropped to stay within
+  // the bounds since the start or the last clear().
+  size_t bytesHeld() const { return bytes_; }
+  size_t dropped() const { return dropped_; }
+  // What a view says once frames were dropped; empty before.
+  std::string droppedText() const;
   // One line: "hh:mm:ss.mmm TX  21 02 00 01 ..." ("RX", and the verdict last).
   static std::string line(const TrafficRecord& r);
 
@@ -57,6 +66,8 @@ class TrafficLog {
   int64_t dayStartMs_ = 0;  // monotonic time of the last midnight
   std::deque<TrafficRecord> records_;
   size_t total_ = 0;
+  size_t bytes_ = 0;
+  size_t dropped_ = 0;
   bool paused_ = false;
   Subscription<Cmd, ByteView> sent_;
   Subscription<ByteView, const std::string&> received_;

@@ -29,6 +29,19 @@ TraceHistory::Chunk::Chunk() {
 
 TraceHistory::TraceHistory(uint64_t capSamples) : cap_(std::max<uint64_t>(capSamples, kChunk)) {}
 
+void TraceHistory::setCap(uint64_t capSamples) {
+  cap_ = std::max<uint64_t>(capSamples, kChunk);
+  dropBeyondCap();
+}
+
+// Drops the oldest chunk as long as the rest still holds the cap.
+void TraceHistory::dropBeyondCap() {
+  while (chunks_.size() > 1 && size() - chunks_.front()->samples.size() >= cap_) {
+    dropped_ += chunks_.front()->samples.size();
+    chunks_.pop_front();
+  }
+}
+
 void TraceHistory::append(const TraceSample& s, uint8_t shown) {
   if (chunks_.empty() || chunks_.back()->samples.size() == kChunk) {
     chunks_.push_back(std::make_unique<Chunk>());
@@ -43,11 +56,7 @@ void TraceHistory::append(const TraceSample& s, uint8_t shown) {
   c.level2.back().add(s, shown);
   c.whole.add(s, shown);
   ++appended_;
-  // Drop the oldest chunk once the rest still holds the cap.
-  while (chunks_.size() > 1 && size() - chunks_.front()->samples.size() >= cap_) {
-    dropped_ += chunks_.front()->samples.size();
-    chunks_.pop_front();
-  }
+  dropBeyondCap();
 }
 
 const TraceSample& TraceHistory::sample(uint64_t x) const {
@@ -85,6 +94,17 @@ void TraceHistory::summarize(uint64_t x0, uint64_t x1, TraceSummary& out) const 
     summarizeChunk(c, a, b, out);
     i += b - a;
   }
+}
+
+uint64_t TraceHistory::chunkBytes() {
+  return sizeof(Chunk) + sizeof(void*) + kChunk * (sizeof(TraceSample) + 1) +
+         (kChunk / kBlock1 + kChunk / kBlock2) * sizeof(TraceSummary);
+}
+
+// The cap and the chunk being filled, each chunk full.
+uint64_t TraceHistory::bytesFor(uint64_t samples) {
+  const uint64_t capped = std::max<uint64_t>(samples, kChunk);
+  return sizeof(TraceHistory) + ((capped + kChunk - 1) / kChunk + 1) * chunkBytes();
 }
 
 uint64_t TraceHistory::bytesHeld() const {

@@ -6,6 +6,8 @@
 //
 // Samples are numbered by the trace counter: the first sample ever appended is
 // x = 1. Memory is bounded: past the cap the oldest whole chunk is dropped.
+// The cap may be changed at any time; a smaller one drops at once what lies
+// beyond it.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -50,6 +52,7 @@ class TraceHistory {
   uint64_t size() const { return appended_ - dropped_; }
   uint64_t dropped() const { return dropped_; }
   uint64_t cap() const { return cap_; }
+  void setCap(uint64_t capSamples);
 
   // Held samples only: firstX() <= x < endX().
   const TraceSample& sample(uint64_t x) const;
@@ -60,6 +63,8 @@ class TraceHistory {
 
   // Memory held for the samples and their summaries.
   uint64_t bytesHeld() const;
+  // The memory a history of `samples` samples holds at most (its chunks are whole).
+  static uint64_t bytesFor(uint64_t samples);
 
  private:
   struct Chunk {
@@ -71,6 +76,8 @@ class TraceHistory {
     Chunk();
   };
   void summarizeChunk(const Chunk& c, size_t a, size_t b, TraceSummary& out) const;
+  void dropBeyondCap();
+  static uint64_t chunkBytes();
 
   uint64_t cap_;
   uint64_t appended_ = 0;

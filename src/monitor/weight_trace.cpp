@@ -50,13 +50,29 @@ void WeightTrace::handleReply(Cmd code, PayloadReader& p) {
       stopRecording(false);
     }
   }
-  if (!wasFull && history_.dropped() > 0) {
-    controls.historyNote = format(
-        "Trace history full: only the newest %llu samples (%.0f min at 1000 a second) are kept",
-        static_cast<unsigned long long>(history_.cap()), double(history_.cap()) / 60000.0);
-  }
+  if (!wasFull && history_.dropped() > 0) noteDropped();
   refreshAutoLeft();
   changed();
+}
+
+void WeightTrace::noteDropped() {
+  controls.historyNote = format(
+      "Trace history full: only the newest %llu samples (%.0f min at 1000 a second) are kept",
+      static_cast<unsigned long long>(history_.cap()), double(history_.cap()) / 60000.0);
+}
+
+void WeightTrace::TraceCapChange(int index) {
+  if (index < 0 || index >= static_cast<int>(kTraceHistoryCaps.size())) return;
+  controls.traceCap = index;
+  history_.setCap(kTraceHistoryCaps[static_cast<size_t>(index)].samples);
+  if (history_.dropped() > 0) noteDropped();
+  changed();
+}
+
+std::string WeightTrace::historyMemoryText() const {
+  constexpr double kMiB = 1024.0 * 1024.0;
+  return format("History %.1f MiB (at most %.0f MiB)", double(history_.bytesHeld()) / kMiB,
+                double(TraceHistory::bytesFor(history_.cap())) / kMiB);
 }
 
 // One move per block, before its points: the page shows the newest kPage

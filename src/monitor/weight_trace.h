@@ -4,6 +4,7 @@
 // axis once per block, records the samples to a text file while SavePeso is
 // on, and holds the axis ranges of both charts as model state: the page draws
 // the reduced history of whatever range these say.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,18 @@ struct TraceChartAxes {
 
 enum class TraceChart { Peso, Out };
 
+// The choices of TraceCap: how much of the trace the history keeps, in
+// samples at 1000 a second.
+struct TraceHistoryCap {
+  const char* name;
+  uint64_t samples;
+};
+inline constexpr std::array<TraceHistoryCap, 3> kTraceHistoryCaps{{
+    {"8 h", TraceHistory::kDefaultCap},
+    {"1 h", TraceHistory::kSamplesPerHour},
+    {"10 min", TraceHistory::kSamplesPerHour / 6},
+}};
+
 struct WeightTraceControls {
   std::string dataN;     // samples in the last block
   std::string pesoCalc;  // last calculated weight that was not 0
@@ -44,6 +57,7 @@ struct WeightTraceControls {
   bool savePeso = false;
   std::string message;      // recording and export outcomes
   std::string historyNote;  // set once the oldest samples have been dropped
+  int traceCap = 0;         // TraceCap: the index in kTraceHistoryCaps
 };
 
 class WeightTrace final : public CommandFeature {
@@ -75,6 +89,11 @@ class WeightTrace final : public CommandFeature {
   void UzoomB0Click();
   void FilVisiClick(bool checked);
   void CalcVisiClick(bool checked);
+  // TraceCap: the history keeps at most this choice of kTraceHistoryCaps from
+  // now on, and drops at once what lies beyond a smaller one.
+  void TraceCapChange(int index);
+  // TraceMemory: "History 12.5 MiB (at most 412 MiB)".
+  std::string historyMemoryText() const;
   // The user dragged a zoom rectangle on one chart.
   void zoom(TraceChart chart, const TraceChartAxes& to);
 
@@ -93,6 +112,7 @@ class WeightTrace final : public CommandFeature {
  private:
   void scrollTo(uint32_t end);
   void refreshAutoLeft();
+  void noteDropped();
   void stopRecording(bool writeTrailer);
   TraceTrailer trailer() const;
   void changed() { onChange(); }

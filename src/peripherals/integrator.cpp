@@ -1,5 +1,7 @@
 #include "peripherals/integrator.h"
 
+#include <algorithm>
+
 #include "base/split_tab_fields.h"
 #include "base/text_format.h"
 
@@ -65,6 +67,10 @@ void Integrator::pollTick() {
   const int64_t now = clock_.monotonicMs();
   portRecReader_.expire(now, *portRecSink_);
   mobSockReader_.expire(now, *mobSockSink_);
+  for (const char* who : {"Slave", "Mob"}) {
+    const RejectWindow& w = rejectWindow(who);
+    if (w.hidden > 0 && now - w.startMs >= 1000) endRejectWindow(who, now);
+  }
   SendNextIntegratorMsg();
 }
 
@@ -104,11 +110,34 @@ void Integrator::MobSockRead(ByteView bytes) {
   mobSockReader_.feed(bytes, clock_.monotonicMs(), *mobSockSink_);
 }
 
+void Integrator::endRejectWindow(const char* who, int64_t nowMs) {
+  RejectWindow& w = rejectWindow(who);
+  if (w.hidden > 0) {
+    const std::string text =
+        format("%zu more rejected (%zu bytes), not shown", w.hidden, w.hiddenBytes);
+    controls.memo2.append(format("%s %s", who, text.c_str()));
+    changed();
+    traffic(false, who[0] == 'S' ? kIntegratorPort : kAuxIntegratorPort, "(" + text + ")");
+  }
+  w = RejectWindow{nowMs, 0, 0, 0};
+}
+
 void Integrator::rejected(const char* who, const char* why, ByteView bytes) {
-  controls.memo2.append(format("%s %s: %s", who, why, decimalBytes(bytes).c_str()));
+  const int64_t now = clock_.monotonicMs();
+  if (now - rejectWindow(who).startMs >= 1000) endRejectWindow(who, now);
+  RejectWindow& w = rejectWindow(who);
+  if (w.shown == kRejectsShownPerSecond) {
+    ++w.hidden;
+    w.hiddenBytes += bytes.size();
+    return;
+  }
+  ++w.shown;
+  std::string shown = decimalBytes(bytes.first(std::min(bytes.size(), kRejectBytesShown)));
+  if (bytes.size() > kRejectBytesShown) shown += format("... (%zu bytes)", bytes.size());
+  controls.memo2.append(format("%s %s: %s", who, why, shown.c_str()));
   changed();
   traffic(false, who[0] == 'S' ? kIntegratorPort : kAuxIntegratorPort,
-          format("(%s: %s)", why, decimalBytes(bytes).c_str()));
+          format("(%s: %s)", why, shown.c_str()));
 }
 
 void Integrator::portRecMessage(std::string_view text, ByteView frame) {

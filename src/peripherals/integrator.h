@@ -14,6 +14,11 @@
 // a code without a builder goes out with an empty body. Other features bind
 // their messages and queue them with queueMessage.
 //
+// Bytes a port's reader skips are logged with their first kRejectBytesShown
+// bytes, and at most kRejectsShownPerSecond times a second per port; the rest
+// are counted and summed up in one line once that second is over, so a peer
+// sending garbage costs a few lines a second, not one per piece.
+//
 // The page shows controls.memo2 / memo10 and repaints on kIntegratorArea.
 #include <functional>
 #include <map>
@@ -55,6 +60,8 @@ struct IntegratorControls {
 class Integrator final : public CommandFeature {
  public:
   static constexpr int32_t kFirstMobCode = integrator::kFirstAuxMessage;
+  static constexpr int kRejectsShownPerSecond = 10;
+  static constexpr size_t kRejectBytesShown = 64;
   // Returns the body that follows "%03d\t" of its code; called when the
   // message is sent, so it reads the controls as they are then.
   using Body = std::function<std::string()>;
@@ -103,6 +110,17 @@ class Integrator final : public CommandFeature {
 
  private:
   class PortSink;
+  // The rejects of one port in the current second.
+  struct RejectWindow {
+    int64_t startMs = 0;
+    int shown = 0;
+    size_t hidden = 0, hiddenBytes = 0;
+  };
+  RejectWindow& rejectWindow(const char* who) {
+    return who[0] == 'S' ? portRecRejects_ : mobSockRejects_;
+  }
+  // Logs the rejects not shown in the window that ended, and starts a new one.
+  void endRejectWindow(const char* who, int64_t nowMs);
   void portRecMessage(std::string_view text, ByteView frame);
   void mobSockMessage(std::string_view text);
   void rejected(const char* who, const char* why, ByteView bytes);
@@ -122,6 +140,7 @@ class Integrator final : public CommandFeature {
   std::map<int32_t, Body> bodies_;
   std::map<int32_t, std::string> shownAs_;
   IntegratorReader portRecReader_, mobSockReader_;
+  RejectWindow portRecRejects_, mobSockRejects_;
   std::unique_ptr<PortSink> portRecSink_, mobSockSink_;
   Subscription<> tick_;
   Subscription<ByteView> portRecRead_, mobSockRead_;

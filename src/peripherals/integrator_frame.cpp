@@ -25,7 +25,12 @@ Bytes frameIntegratorText(std::string_view text) {
 std::string decimalBytes(ByteView bytes) {
   std::string line;
   line.reserve(bytes.size() * 4);
-  for (uint8_t b : bytes) line += format("%u\t", b);
+  for (uint8_t b : bytes) {
+    if (b >= 100) line += static_cast<char>('0' + b / 100);
+    if (b >= 10) line += static_cast<char>('0' + b / 10 % 10);
+    line += static_cast<char>('0' + b % 10);
+    line += '\t';
+  }
   return line;
 }
 

@@ -3,6 +3,7 @@
 namespace vantor {
 
 QtSocket::QtSocket() {
+  socket_.setReadBufferSize(kReadChunk);
   connect(&socket_, &QTcpSocket::stateChanged, this, &QtSocket::onStateChanged);
   connect(&socket_, &QTcpSocket::connected, this, &QtSocket::onConnected);
   connect(&socket_, &QTcpSocket::readyRead, this, &QtSocket::onReadyRead);
@@ -67,7 +68,7 @@ void QtSocket::onConnected() {
 }
 
 void QtSocket::onReadyRead() {
-  readBuffer_ = socket_.readAll();
+  readBuffer_ = socket_.read(kReadChunk);
   if (listener_ && !readBuffer_.isEmpty())
     listener_->socketRead(ByteView(reinterpret_cast<const uint8_t*>(readBuffer_.constData()),
                                    static_cast<size_t>(readBuffer_.size())));

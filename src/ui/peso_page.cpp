@@ -110,6 +110,10 @@ PesoPage::PesoPage(Device& device, WindowSettings& settings, QWidget* parent)
   connect(ui_->UZoom, &QPushButton::clicked, this, guarded([this] { trace_.UZoomClick(); }));
   connect(ui_->LinkX0, &QPushButton::clicked, this, guarded([this] { trace_.LinkX0Click(); }));
   connect(ui_->UzoomB0, &QPushButton::clicked, this, guarded([this] { trace_.UzoomB0Click(); }));
+  for (const TraceHistoryCap& cap : kTraceHistoryCaps)
+    ui_->TraceCap->addItem(QString::fromLatin1(cap.name));
+  connect(ui_->TraceCap, &QComboBox::activated, this,
+          [this](int index) { runGuarded(this, [&] { trace_.TraceCapChange(index); }); });
   connect(ui_->ExportCsv, &QPushButton::clicked, this, guarded([this] { exportCsv(); }));
   connect(ui_->ExportPng, &QPushButton::clicked, this, guarded([this] { exportPng(); }));
 
@@ -153,6 +157,8 @@ void PesoPage::paintControls() {
   ui_->CheckBoxPesoOn->setChecked(c.checkBoxPesoOn);
   ui_->CheckBoxPesoOn->setEnabled(c.checkBoxPesoOnEnabled);
   ui_->SavePeso->setChecked(c.savePeso);
+  ui_->TraceCap->setCurrentIndex(c.traceCap);
+  ui_->TraceMemory->setText(QString::fromStdString(trace_.historyMemoryText()));
   QString message = QString::fromStdString(c.message);
   if (!c.historyNote.empty()) {
     if (!message.isEmpty()) message += QLatin1Char('\n');

@@ -2,11 +2,13 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/bounded_log.h"
 #include "base/file_bytes.h"
 #include "capture/traffic_capture.h"
 #include "ui/file_choice.h"
@@ -35,6 +37,11 @@ TrafficView::TrafficView(Device& device, WindowSettings* settings, QWidget* pare
   buttons->addWidget(saveButton);
   buttons->addStretch();
   v->addLayout(buttons);
+  dropped_ = new QLabel;
+  dropped_->setObjectName(QStringLiteral("TrafficDropped"));
+  dropped_->setWordWrap(true);
+  dropped_->setVisible(false);
+  v->addWidget(dropped_);
   view_ = new QPlainTextEdit;
   view_->setObjectName(QStringLiteral("TrafficLog"));
   view_->setReadOnly(true);
@@ -48,6 +55,7 @@ TrafficView::TrafficView(Device& device, WindowSettings* settings, QWidget* pare
   connect(clear, &QPushButton::clicked, this, [this] {
     device_.traffic.clear();
     view_->clear();
+    repaint();
   });
   connect(saveButton, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { save(); }); });
@@ -59,7 +67,11 @@ void TrafficView::repaint() {
   shown_ = std::max(shown_, first);
   if (log.total() - shown_ > static_cast<size_t>(kShownLines)) shown_ = log.total() - kShownLines;
   for (; shown_ < log.total(); ++shown_)
-    view_->appendPlainText(QString::fromStdString(TrafficLog::line(log[shown_ - first])));
+    view_->appendPlainText(
+        QString::fromStdString(cutLine(TrafficLog::line(log[shown_ - first]), kMaxLineChars)));
+  const std::string dropped = log.droppedText();
+  dropped_->setText(QString::fromStdString(dropped));
+  dropped_->setVisible(!dropped.empty());
 }
 
 void TrafficView::save() {

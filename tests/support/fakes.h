@@ -1,6 +1,7 @@
 #pragma once
 // Fake seams: sockets that record what is written and let a test inject events,
 // timers fired by hand, a clock set by hand.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class FakeSocket final : public Socket {
   }
   void close() override {
     ++closes;
+    unsent = 0;
     const bool was = state == State::Connected;
     state = State::Closed;
     if (was && listener) listener->socketDisconnected();
@@ -32,7 +34,11 @@ class FakeSocket final : public Socket {
       return;
     }
     writes.emplace_back(bytes.begin(), bytes.end());
+    unsent += bytes.size();
   }
+  // What was written and not yet taken with sent(): a peer that reads nothing
+  // lets it grow.
+  size_t bytesToWrite() const override { return unsent; }
   bool connected() const override { return state == State::Connected; }
   uint16_t localPort() const override { return 50123; }
   std::string localAddress() const override { return connected() ? "127.0.0.1" : ""; }
@@ -42,11 +48,15 @@ class FakeSocket final : public Socket {
   void connect() {
     if (listener) listener->socketConnecting();
     state = State::Connected;
+    unsent = 0;
     if (listener) listener->socketConnected();
   }
   void receive(const Bytes& bytes) { listener->socketRead(bytes); }
   // The system took this many of the bytes written.
-  void sent(size_t bytes) { listener->socketSent(bytes); }
+  void sent(size_t bytes) {
+    unsent -= std::min(unsent, bytes);
+    listener->socketSent(bytes);
+  }
   void fail(const std::string& why = "Connection refused") { listener->socketError(why); }
   // The peer closes the connection: the error event of a remote close, then the disconnect.
   void closeByPeer() {
@@ -69,6 +79,7 @@ class FakeSocket final : public Socket {
   std::string host;  // where it was opened last; kept when it closes
   uint16_t port = 0;
   std::vector<Bytes> writes;
+  size_t unsent = 0;  // see bytesToWrite()
   int opens = 0, closes = 0, droppedWrites = 0;
   int openedAt = 0;  // the order of its last opening among all sockets; 0: never opened
   inline static int openings = 0;

@@ -57,6 +57,9 @@ inline constexpr LoopbackRange kLinkBench{"bench link", 60, 60};
 inline constexpr LoopbackRange kParamsBench{"bench params", 61, 61};
 // The window against rw4000-sim.
 inline constexpr LoopbackRange kWindowSim{"ui window_sim", 65, 71};
+// Hostile integrator peers: the window under a flood, vantorctl against them.
+inline constexpr LoopbackRange kSidePortFlood{"ui side_port_flood", 76, 76};
+inline constexpr LoopbackRange kHostilePeersE2e{"e2e hostile peers", 77, 79};
 inline constexpr LoopbackRange kConfigE2e{"e2e config", 100, 149};
 inline constexpr LoopbackRange kProductsE2e{"e2e products", 160, 162};
 inline constexpr LoopbackRange kProductsBench{"bench products", 164, 164};
@@ -85,7 +88,7 @@ inline constexpr std::array kAll{
     kSimSocketTest, kFirmwareE2e,      kFirmwareWindowSim, kFirmwareBench,
     kTerminalE2e,   kLineSimulatorE2e, kUsersE2e,          kLoginSim,
     kSnapshotE2e,   kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
-    kLogFaultsE2e};
+    kLogFaultsE2e,  kSidePortFlood,    kHostilePeersE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)

@@ -2,6 +2,8 @@
 // captions, the log download's progress, RAM and EEPROM through their
 // controls, a refused write named in the page, Panel2's buttons through a
 // connection and a failed one, and the traffic log's view, pause and save.
+#include <malloc.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,10 +17,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 #include <memory>
 
 #include "base/data_dir.h"
+#include "capture/traffic_capture.h"
 #include "support/fakes.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
@@ -228,6 +233,64 @@ class TestDiagnosisPage : public QObject, public WindowFixture {
                                         static_cast<qsizetype>(reply.size()))));
     QVERIFY(capture.contains(QByteArray(reinterpret_cast<const char*>(pausedRequest.data()),
                                         static_cast<qsizetype>(pausedRequest.size()))));
+  }
+  // Legal 65 000-byte trace replies: the view cuts each line, and once the
+  // log drops its oldest frames to stay within its bytes, a note says so.
+  void trafficLogOfLargeFramesIsBoundedAndSaysSo() {
+    connectMain("127.0.0.180");
+    click("TrafficClear");
+    auto* note = find<QLabel>("TrafficDropped");
+    QVERIFY(note && note->isHidden());
+    const size_t frames = TrafficLog::kMaxBytes / 65000 + 20;
+    for (size_t i = 0; i < frames; ++i) lan2().receive(replyFrame(14, Bytes(64996, 0x5A)));
+    w_->repaintNow();
+    QVERIFY(device().traffic.size() < frames);
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("older frames dropped")),
+             qPrintable(note->text()));
+    auto* view = find<QPlainTextEdit>("TrafficLog");
+    const QString last = view->document()->lastBlock().text();
+    QVERIFY2(last.size() < 1100, qPrintable(QString::number(last.size())));
+    QVERIFY(last.contains(QStringLiteral("more bytes]")));
+    click("TrafficClear");
+    QVERIFY(note->isHidden());
+  }
+  // The link drops and comes back again and again while the page polls the
+  // status: once the link log, the traffic log and the capture hold all they
+  // keep, further reconnects leave the memory held where it was (within the
+  // allocator's own noise, far below a leak of a few bytes a reconnect).
+  void reconnectsLeaveTheMemoryHeldFlat() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizer's own allocator: its leak check covers this build");
+#endif
+    device().capture.record(std::make_unique<TrafficCapture>(size_t{256} << 10));
+    device().connection.controls.host = "127.0.0.181";
+    device().connection.LanOnClick();
+    const auto cycles = [&](int n) {
+      for (int i = 1; i <= n; ++i) {
+        lan2().connect();
+        lan2().receive(replyFrame(70, {'A', 'B', 0}));
+        lan2().receive(replyFrame(51, Bytes(56, 0)));
+        device().connection.SelAutoClick(PollMode::Deb);
+        device().connection.RelTimTimer();
+        lan2().receive(replyFrame(51, Bytes(56, 0)));
+        lan2().writes.clear();
+        lan2().fail("The remote host closed the connection");
+        if (i % 10 == 0) w_->repaintNow();  // the window repaints every 40 ms, not every event
+        device().connection.TimeOutConectTimer();
+      }
+    };
+    // Enough to fill the link log's and the traffic log's 20000 lines.
+    cycles(7000);
+    QCOMPARE(device().shell.memo1.size(), BoundedLog::kDefaultCapacity);
+    QCOMPARE(device().traffic.size(), TrafficLog::kCapacity);
+    QVERIFY(device().capture.recording()->full());
+    const size_t held = mallinfo2().uordblks;
+    constexpr int kMore = 4000;
+    cycles(kMore);
+    const size_t after = mallinfo2().uordblks;
+    qInfo("held %zu bytes, after %d more reconnects %zu", held, kMore, after);
+    QVERIFY2(after < held + (size_t{1} << 20), "memory grows with the reconnects");
   }
 };
 

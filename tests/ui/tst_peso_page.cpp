@@ -4,6 +4,7 @@
 #include <qcustomplot.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -132,6 +133,32 @@ class TestPesoPage : public QObject, public WindowFixture {
     trace().zoom(TraceChart::Peso, {{0, 200000, false}, {0, 3000, false}});
     page().drawNow();
     QVERIFY(page().pesoChart()->pointCount(RealPeso) <= 2 * page().pesoChart()->plotWidth());
+  }
+
+  // TraceCap offers the history's caps, 8 h first; TraceMemory shows what it
+  // holds; "10 min" applies that cap to the core's history at once.
+  void traceCapChoosesTheHistorysCapAndItsMemoryIsShown() {
+    auto* cap = find<QComboBox>("TraceCap");
+    auto* memory = find<QLabel>("TraceMemory");
+    QVERIFY(cap && memory);
+    QCOMPARE(cap->count(), 3);
+    QCOMPARE(cap->itemText(0), QStringLiteral("8 h"));
+    QCOMPARE(cap->itemText(1), QStringLiteral("1 h"));
+    QCOMPARE(cap->itemText(2), QStringLiteral("10 min"));
+    QCOMPARE(cap->currentIndex(), 0);
+    QCOMPARE(trace().history().cap(), TraceHistory::kDefaultCap);
+    for (int i = 0; i < 20; ++i) ask(14, block(1000, i));
+    page().drawNow();
+    QVERIFY2(memory->text().startsWith(QStringLiteral("History ")), qPrintable(memory->text()));
+    const QString before = memory->text();
+
+    cap->setCurrentIndex(2);
+    emit cap->activated(2);
+    page().drawNow();
+    QCOMPARE(trace().history().cap(), TraceHistory::kSamplesPerHour / 6);
+    QCOMPARE(cap->currentIndex(), 2);
+    QVERIFY2(memory->text() != before, qPrintable(memory->text()));
+    QVERIFY(memory->text().contains(QStringLiteral("at most")));
   }
 
   void rubberBandZoomIsUndoneByUZoomAndLinkX0CopiesTheRange() {

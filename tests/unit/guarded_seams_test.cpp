@@ -47,3 +47,42 @@ TEST(GuardedSeams, ExceptionsOfSocketAndTimerEventsBecomeAlerts) {
             (std::vector<std::string>{"Socket Error # 10061", "Socket Error # 10061",
                                       "Unknown error", "'abc' is not a valid integer value"}));
 }
+
+// A peer that reads nothing: what waits to be written stays within the bound.
+// Past it the socket writes nothing more, says so once, and writes again once
+// it connects anew.
+TEST(GuardedSeams, APeerThatReadsNothingIsNoLongerWrittenTo) {
+  FakeSeams platform;
+  Shell shell;
+  std::vector<std::string> alerts;
+  shell.onAlert.connect([&](const std::string& t) { alerts.push_back(t); });
+  GuardedSeams seams(platform, shell);
+  auto socket = seams.makeSocket();
+  socket->open("127.0.0.9", 49000);
+  FakeSocket& fake = platform.newestSocket();
+  fake.connect();
+
+  const Bytes answer(1000, 0x41);
+  for (int i = 0; i < 3000; ++i) socket->write(answer);
+  EXPECT_LE(fake.unsent, GuardedSeams::kMaxUnsentBytes + answer.size());
+  EXPECT_GT(fake.unsent, GuardedSeams::kMaxUnsentBytes);
+  const std::string said =
+      "Stopped answering 127.0.0.9:49000: it left 1024 KiB unread; nothing more is sent to it "
+      "until it connects again";
+  EXPECT_EQ(alerts, std::vector<std::string>{said});
+  ASSERT_FALSE(shell.memo1.empty());
+  EXPECT_EQ(shell.memo1.back(), said);
+
+  // Even once the peer reads again, this connection stays silent.
+  fake.sent(fake.unsent);
+  const size_t writes = fake.writes.size();
+  socket->write(answer);
+  EXPECT_EQ(fake.writes.size(), writes);
+
+  // A new connection is written to again.
+  fake.close();
+  fake.connect();
+  socket->write(answer);
+  EXPECT_EQ(fake.writes.size(), writes + 1);
+  EXPECT_EQ(alerts.size(), 1u);
+}

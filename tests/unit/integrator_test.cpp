@@ -57,6 +57,30 @@ const std::string ack = "\x06", nak = "\x15";
 
 }  // namespace
 
+// The device sends request after request and never reads the answers: the
+// answers waiting to be sent stay within the sockets' bound, the tool stops
+// answering and says so once; a new connection is answered again.
+TEST_F(IntegratorTest, StopsAnsweringADeviceThatReadsNoAnswer) {
+  std::vector<std::string> alerts;
+  shell().onAlert.connect([&](const std::string& t) { alerts.push_back(t); });
+  const Bytes requestFrame = frameIntegratorText("060");
+  size_t answers = 0;
+  for (int i = 0; i < 30000; ++i) {
+    portRec().receive(requestFrame);
+    answers = portRec().writes.size();
+  }
+  EXPECT_LE(portRec().unsent, GuardedSeams::kMaxUnsentBytes + 200);
+  EXPECT_LT(answers, 30000u);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("Stopped answering"), std::string::npos) << alerts[0];
+  EXPECT_NE(alerts[0].find(":49000"), std::string::npos) << alerts[0];
+
+  portRec().closeByPeer();
+  portRec().connect();
+  EXPECT_EQ(request("060").substr(0, 4), "060" + ack);
+  EXPECT_EQ(alerts.size(), 1u);
+}
+
 TEST_F(IntegratorTest, AnswersEachRequestWithItsCannedText) {
   controls().selReg = 7;
   const std::pair<const char*, std::string> cases[] = {
@@ -114,6 +138,31 @@ TEST_F(IntegratorTest, ABadMessageIsLoggedAsDecimalBytesAndNotAnswered) {
   portRec().receive(bad);
   EXPECT_TRUE(portRec().writes.empty());
   EXPECT_EQ(controls().memo2.back(), "Slave bad BCC: 2\t48\t55\t52\t3\t50\t");
+}
+
+// Random bytes without an ETX in bulk: a few lines a second of at most the
+// first bytes of each piece, and the rest summed up once the second is over.
+TEST_F(IntegratorTest, GarbageInBulkIsLoggedAFewLinesASecond) {
+  Bytes noise(64 * 1024);
+  uint32_t x = 14;
+  for (uint8_t& b : noise) {
+    b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+    if (b == 0x03) b = 0x04;
+  }
+  const size_t before = controls().memo2.total();
+  portRec().receive(noise);
+  EXPECT_EQ(controls().memo2.total() - before, size_t(Integrator::kRejectsShownPerSecond));
+  for (size_t i = before; i < controls().memo2.total(); ++i) {
+    const std::string& line = controls().memo2[i - controls().memo2.dropped()];
+    EXPECT_LE(line.size(), 300u) << line;
+  }
+  seams.clockImpl.nowMs += 1000;
+  relTim().fire();
+  const std::string summary = controls().memo2.back();
+  EXPECT_EQ(summary.rfind("Slave ", 0), 0u) << summary;
+  EXPECT_NE(summary.find(" more rejected ("), std::string::npos) << summary;
+  EXPECT_NE(summary.find(" bytes), not shown"), std::string::npos) << summary;
+  EXPECT_TRUE(portRec().writes.empty());
 }
 
 TEST_F(IntegratorTest, APartialMessageIsEmptiedOnConnect) {

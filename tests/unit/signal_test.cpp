@@ -56,3 +56,11 @@ TEST(BoundedLog, KeepsTheNewestLinesAndSaysOnceThatOlderOnesWentAway) {
   EXPECT_EQ(log.total(), 13u);  // twelve lines and the notice
   EXPECT_EQ(log.dropped(), 9u);
 }
+
+TEST(BoundedLog, CutsALongLineWithAMark) {
+  BoundedLog log;
+  log.append(std::string(BoundedLog::kMaxLineBytes, 'a'));
+  log.append(std::string(BoundedLog::kMaxLineBytes + 88, 'b'));
+  EXPECT_EQ(log[0], std::string(BoundedLog::kMaxLineBytes, 'a'));
+  EXPECT_EQ(log[1], std::string(BoundedLog::kMaxLineBytes, 'b') + " [... 88 more bytes]");
+}

@@ -112,3 +112,32 @@ TEST(TraceHistory, DropsTheOldestChunkPastItsCapAndStaysCompact) {
   for (uint64_t i = 0; i < 8 * TraceHistory::kChunk; ++i) full.append({}, 0);
   EXPECT_LE(double(full.bytesHeld()) / double(full.size()), 16.0);
 }
+
+// A smaller cap drops at once the oldest chunks beyond it, and the memory held
+// falls with them; the estimate for a cap holds a full history of it.
+TEST(TraceHistory, ASmallerCapDropsAtOnceWhatLiesBeyondIt) {
+  TraceHistory h;
+  const uint64_t total = 6 * TraceHistory::kChunk + 5;
+  for (uint64_t i = 1; i <= total; ++i) h.append({static_cast<int32_t>(i), 0, 0}, 0);
+  EXPECT_EQ(h.dropped(), 0u);
+  const uint64_t before = h.bytesHeld();
+  EXPECT_LE(before, TraceHistory::bytesFor(total));
+
+  h.setCap(2 * TraceHistory::kChunk);
+  EXPECT_EQ(h.cap(), 2 * TraceHistory::kChunk);
+  EXPECT_GE(h.size(), h.cap());
+  EXPECT_LT(h.size(), h.cap() + TraceHistory::kChunk);
+  EXPECT_EQ(h.sample(h.endX() - 1).real, static_cast<int32_t>(total));
+  EXPECT_EQ(h.sample(h.firstX()).real, static_cast<int32_t>(h.dropped() + 1));
+  EXPECT_LT(h.bytesHeld(), before / 2);
+  EXPECT_LE(h.bytesHeld(), TraceHistory::bytesFor(h.cap()));
+
+  // A larger cap again keeps what is held and lets it grow.
+  h.setCap(TraceHistory::kDefaultCap);
+  const uint64_t held = h.size();
+  h.append({0, 0, 0}, 0);
+  EXPECT_EQ(h.size(), held + 1);
+  // 8 hours at 1000 samples a second: about half a gigabyte at most.
+  EXPECT_LT(TraceHistory::bytesFor(TraceHistory::kDefaultCap), uint64_t{512} << 20);
+  EXPECT_GT(TraceHistory::bytesFor(TraceHistory::kDefaultCap), uint64_t{256} << 20);
+}

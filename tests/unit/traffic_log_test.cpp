@@ -78,3 +78,31 @@ TEST_F(TrafficLogTest, RingKeepsTheNewestAndPauseRecordsNothing) {
   EXPECT_EQ(log.total(), before + 2 * TrafficLog::kCapacity);
   EXPECT_TRUE(log[log.size() - 1].verdict == "ok");
 }
+
+// Legal 65 000-byte replies to the trace poll: the log stays within its bytes,
+// drops the oldest frames and says so.
+TEST_F(TrafficLogTest, LargeFramesAreBoundedInBytesOldestFirst) {
+  connectMain();
+  log.clear();
+  const size_t frames = TrafficLog::kMaxBytes / 65000 + 100;
+  for (size_t i = 0; i < frames; ++i) {
+    Bytes payload(64996, 0);
+    payload[0] = static_cast<uint8_t>(i);
+    payload[1] = static_cast<uint8_t>(i >> 8);
+    lan2().receive(replyFrame(14, payload));
+  }
+  EXPECT_LT(log.size(), frames);
+  EXPECT_LE(log.bytesHeld(), TrafficLog::kMaxBytes);
+  EXPECT_LE(log.size() * 65000, TrafficLog::kMaxBytes);
+  EXPECT_EQ(log.dropped(), frames - log.size());
+  // The newest frame is the last one held.
+  const Bytes& newest = log[log.size() - 1].shown;
+  ASSERT_GT(newest.size(), 10u);
+  EXPECT_EQ(newest[9] | newest[10] << 8, static_cast<int>(frames - 1));
+  EXPECT_EQ(log.droppedText(),
+            std::to_string(log.dropped()) +
+                " older frames dropped: the log keeps the newest 20000 frames, 32 MiB at most");
+  log.clear();
+  EXPECT_EQ(log.droppedText(), "");
+  EXPECT_EQ(log.bytesHeld(), 0u);
+}
