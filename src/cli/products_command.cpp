@@ -176,6 +176,11 @@ void ProductsCommand::import(CtlSession& session) {
     return;
   }
   // The window loads what it can of a file; a script gets all of it or none.
+  if (!result.gaps.empty()) {
+    session.fail(kExitFile, path_ + ": the file is incomplete: " + joinTexts(result.gaps, "; ") +
+                                "; nothing written");
+    return;
+  }
   if (result.problems > 0) {
     session.fail(kExitFile, format("%s: %zu line%s of the file would not load as %s; the first: "
                                    "%s; nothing written",
