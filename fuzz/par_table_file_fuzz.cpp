@@ -1,6 +1,7 @@
 // The parameter table file reader fed any bytes: whole, byte by byte and in
-// slices chosen by the input. Every way must give the same messages and load
-// the same values, and no loaded value may lie outside its limits.
+// slices chosen by the input. Every way must give the same messages, verdict
+// and gaps and load the same values, and no loaded value may lie outside its
+// limits.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,8 @@ struct Outcome {
   std::vector<std::string> messages;
   std::vector<uint32_t> values;
   bool accepted = false;
+  std::string refusal;
+  std::vector<std::string> gaps;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -49,7 +52,7 @@ Outcome run(std::string_view file, size_t sliceSeed) {
   ParTableFileReader reader("id", store);
   fuzz::feedText(file, sliceSeed, reader);
   reader.finish();
-  Outcome o{reader.messages(), {}, reader.accepted()};
+  Outcome o{reader.messages(), {}, reader.accepted(), reader.refusal(), reader.gaps()};
   for (size_t t = 0; t < store.tableCount(); ++t)
     for (size_t r = 0; r < store.table(t).paramCount; ++r) {
       const ParDescriptor& d = store.table(t).params[r];

@@ -59,6 +59,7 @@ struct Outcome {
   std::vector<std::string> messages;
   std::vector<ProdRecord> records;
   size_t productsInFile = 0;
+  std::string refusal;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -67,7 +68,7 @@ Outcome run(std::string_view file, size_t sliceSeed) {
   ProdTableFileReader reader(store);
   fuzz::feedText(file, sliceSeed, reader);
   reader.finish();
-  Outcome o{reader.messages(), {}, reader.productsInFile()};
+  Outcome o{reader.messages(), {}, reader.productsInFile(), reader.refusal()};
   const ProdStructure& s = store.structure();
   for (size_t n = 0; n < ProdStore::kMaxProducts; ++n) {
     if (n >= s.capacity && !(store.record(n) == ProdRecord{})) std::abort();

@@ -26,6 +26,8 @@ constexpr std::array<ModeName, static_cast<std::size_t>(FaultMode::Count)> kMode
     {FaultMode::Refuse, "refuse", "do not listen on the main port"},
     {FaultMode::Slow, "slow:MS", "delay every reply by MS milliseconds"},
     {FaultMode::Short, "short", "answer every request with a bare ACK, no payload"},
+    {FaultMode::CutAt, "cut-at:CODE:N",
+     "close a main-port connection, unanswered, at its N-th request of command CODE"},
     {FaultMode::SideSplit, "side-split", "write every integrator message in two pieces"},
     {FaultMode::SideJoin, "side-join",
      "hold each integrator message until a second one (or 300 ms), write both at once"},
@@ -37,12 +39,14 @@ constexpr std::array<ModeName, static_cast<std::size_t>(FaultMode::Count)> kMode
 }};
 
 constexpr std::string_view kSlowPrefix = "slow:";
+constexpr std::string_view kCutPrefix = "cut-at:";
 
-std::optional<std::uint32_t> parseMilliseconds(std::string_view text) {
+// A decimal number from 0 to max, nothing else.
+std::optional<std::uint32_t> parseNumber(std::string_view text, std::uint32_t max) {
   std::uint32_t value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value > kMaxSlowMs) {
+  if (text.empty() || ec != std::errc() || ptr != end || value > max) {
     return std::nullopt;
   }
   return value;
@@ -51,8 +55,25 @@ std::optional<std::uint32_t> parseMilliseconds(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> FaultSet::add(std::string_view mode) {
+  if (mode.starts_with(kCutPrefix)) {
+    const std::string_view rest = mode.substr(kCutPrefix.size());
+    const std::size_t colon = rest.find(':');
+    const auto code = parseNumber(rest.substr(0, colon), 255);
+    const auto request = colon == std::string_view::npos
+                             ? std::nullopt
+                             : parseNumber(rest.substr(colon + 1), kMaxCutRequest);
+    if (!code || !request || *request == 0) {
+      return "bad cut in '" + std::string(mode) +
+             "': expected cut-at:CODE:N with CODE from 0 to 255 and N from 1 to " +
+             std::to_string(kMaxCutRequest);
+    }
+    modes_.set(static_cast<std::size_t>(FaultMode::CutAt));
+    cutCode_ = static_cast<std::uint8_t>(*code);
+    cutRequest_ = *request;
+    return std::nullopt;
+  }
   if (mode.starts_with(kSlowPrefix)) {
-    const auto ms = parseMilliseconds(mode.substr(kSlowPrefix.size()));
+    const auto ms = parseNumber(mode.substr(kSlowPrefix.size()), kMaxSlowMs);
     if (!ms) {
       return "bad delay in '" + std::string(mode) + "': expected slow:MS with MS from 0 to " +
              std::to_string(kMaxSlowMs);
@@ -62,7 +83,7 @@ std::optional<std::string> FaultSet::add(std::string_view mode) {
     return std::nullopt;
   }
   for (const ModeName& entry : kModeNames) {
-    if (entry.mode != FaultMode::Slow && entry.name == mode) {
+    if (entry.mode != FaultMode::Slow && entry.mode != FaultMode::CutAt && entry.name == mode) {
       modes_.set(static_cast<std::size_t>(entry.mode));
       return std::nullopt;
     }
@@ -73,6 +94,8 @@ std::optional<std::string> FaultSet::add(std::string_view mode) {
 void FaultSet::clear() {
   modes_.reset();
   slowMs_ = 0;
+  cutCode_ = 0;
+  cutRequest_ = 0;
 }
 
 std::string FaultSet::describe() const {
@@ -84,8 +107,14 @@ std::string FaultSet::describe() const {
     if (!text.empty()) {
       text += ' ';
     }
-    text += entry.mode == FaultMode::Slow ? std::string(kSlowPrefix) + std::to_string(slowMs_)
-                                          : std::string(entry.name);
+    if (entry.mode == FaultMode::Slow) {
+      text += std::string(kSlowPrefix) + std::to_string(slowMs_);
+    } else if (entry.mode == FaultMode::CutAt) {
+      text +=
+          std::string(kCutPrefix) + std::to_string(cutCode_) + ":" + std::to_string(cutRequest_);
+    } else {
+      text += std::string(entry.name);
+    }
   }
   return text.empty() ? "none" : text;
 }
@@ -150,6 +179,21 @@ std::vector<Bytes> splitPieces(const Bytes& bytes, std::size_t count) {
     start = end;
   }
   return pieces;
+}
+
+bool RequestCut::cutsAt(const FaultSet& faults, std::uint8_t code) {
+  if (!faults.has(FaultMode::CutAt)) {
+    seen_ = 0;
+    return false;
+  }
+  if (countedCode_ != faults.cutCode()) {  // the mode was set again for another code
+    countedCode_ = faults.cutCode();
+    seen_ = 0;
+  }
+  if (code != countedCode_) {
+    return false;
+  }
+  return ++seen_ == faults.cutRequest();
 }
 
 }  // namespace rwsim

@@ -26,6 +26,9 @@ enum class FaultMode : std::size_t {
   Refuse,   // main port not listening
   Slow,     // every reply delayed by a set time
   Short,    // every reply cut to a bare ACK, without its payload
+  // A main-port connection closed, unanswered, when the N-th request of one
+  // command code arrives on it: a link lost in the middle of a transfer.
+  CutAt,
 
   // The side ports.
   SideSplit,      // every integrator message written in two pieces
@@ -42,6 +45,7 @@ inline constexpr std::size_t kSplitPieces = 3;
 inline constexpr int kSplitPauseMs = 20;
 inline constexpr int kJoinHoldMs = 300;
 inline constexpr std::uint32_t kMaxSlowMs = 600000;
+inline constexpr std::uint32_t kMaxCutRequest = 1000000;
 
 class FaultSet {
  public:
@@ -53,6 +57,9 @@ class FaultSet {
   bool has(FaultMode mode) const { return modes_.test(static_cast<std::size_t>(mode)); }
   bool empty() const { return modes_.none(); }
   std::uint32_t slowMs() const { return slowMs_; }
+  // cut-at:CODE:N: the command code whose requests are counted, and N.
+  std::uint8_t cutCode() const { return cutCode_; }
+  std::uint32_t cutRequest() const { return cutRequest_; }
 
   // Active modes as they would be typed, e.g. "garbage slow:250".
   std::string describe() const;
@@ -67,6 +74,21 @@ class FaultSet {
  private:
   std::bitset<static_cast<std::size_t>(FaultMode::Count)> modes_;
   std::uint32_t slowMs_ = 0;
+  std::uint8_t cutCode_ = 0;
+  std::uint32_t cutRequest_ = 0;
+};
+
+// Counts the requests of one main-port connection for the cut-at mode.
+class RequestCut {
+ public:
+  // A request with this command code has arrived: true when the connection is
+  // to be closed now, before the request is answered. Requests are counted
+  // while the mode is on, from its code's first request on this connection.
+  bool cutsAt(const FaultSet& faults, std::uint8_t code);
+
+ private:
+  std::uint8_t countedCode_ = 0;
+  std::uint32_t seen_ = 0;
 };
 
 // Cuts bytes into `count` consecutive non-empty pieces of near-equal size

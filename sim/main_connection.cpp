@@ -45,6 +45,10 @@ void MainConnection::onReadyRead() {
     if (faults_.has(FaultMode::Silent) || (boot_ && boot_->inBootLoader())) {
       continue;
     }
+    if (cut_.cutsAt(faults_, request->command)) {
+      socket_->close();  // the replies written before still go out first
+      return;
+    }
     const Bytes reply = faults_.shape(device_.reply(*request), rng_);
     pipeline_->send(QByteArray(reinterpret_cast<const char*>(reply.data()),
                                static_cast<qsizetype>(reply.size())));

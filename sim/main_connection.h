@@ -38,6 +38,7 @@ class MainConnection : public QObject {
   const FaultSet& faults_;
   std::mt19937& rng_;
   FrameReader reader_;
+  RequestCut cut_;
   ReplyPipeline* pipeline_;
   BootPort* boot_ = nullptr;
 };

@@ -270,10 +270,28 @@ TEST(FaultSet, ModeNamesAndControlLines) {
     const char* mode;
     bool ok;
   };
-  for (const Case& c : {Case{"split", true}, Case{"join", true}, Case{"refuse", true},
-                        Case{"slow:250", true}, Case{"slow:0", true}, Case{"short", true},
-                        Case{"slow:", false}, Case{"slow:-5", false}, Case{"slow:12x", false},
-                        Case{"slow:99999999999", false}, Case{"Split", false}, Case{"", false}}) {
+  for (const Case& c : {Case{"split", true},
+                        Case{"join", true},
+                        Case{"refuse", true},
+                        Case{"slow:250", true},
+                        Case{"slow:0", true},
+                        Case{"short", true},
+                        Case{"slow:", false},
+                        Case{"slow:-5", false},
+                        Case{"slow:12x", false},
+                        Case{"slow:99999999999", false},
+                        Case{"Split", false},
+                        Case{"", false},
+                        Case{"cut-at:63:4", true},
+                        Case{"cut-at:0:1", true},
+                        Case{"cut-at:255:1000000", true},
+                        Case{"cut-at:63:0", false},
+                        Case{"cut-at:256:1", false},
+                        Case{"cut-at:63", false},
+                        Case{"cut-at::4", false},
+                        Case{"cut-at:63:4x", false},
+                        Case{"cut-at:CODE:N", false},
+                        Case{"cut-at:63:1000001", false}}) {
     rwsim::FaultSet faults;
     EXPECT_EQ(!faults.add(c.mode).has_value(), c.ok) << c.mode;
   }
@@ -285,8 +303,32 @@ TEST(FaultSet, ModeNamesAndControlLines) {
   EXPECT_EQ(faults.slowMs(), 40u);
   EXPECT_FALSE(rwsim::applyControlLine(faults, "fault nonsense").changed);
   EXPECT_FALSE(rwsim::applyControlLine(faults, "reboot").changed);
+  EXPECT_TRUE(rwsim::applyControlLine(faults, "fault cut-at:31:2").changed);
+  EXPECT_EQ(faults.describe(), "garbage slow:40 cut-at:31:2");
   EXPECT_TRUE(rwsim::applyControlLine(faults, "clear").changed);
   EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(faults.cutRequest(), 0u);
+}
+
+// cut-at:63:3 cuts one connection at its third request 63, whatever comes
+// between; each connection counts its own, and only while the mode is on.
+TEST(FaultSet, ACutComesAtTheNthRequestOfItsCode) {
+  rwsim::FaultSet faults;
+  ASSERT_FALSE(faults.add("cut-at:63:3"));
+  rwsim::RequestCut first, second;
+  const std::uint8_t codes[] = {62, 63, 64, 63, 64, 64};
+  for (std::uint8_t code : codes) EXPECT_FALSE(first.cutsAt(faults, code)) << int(code);
+  EXPECT_FALSE(second.cutsAt(faults, 63));
+  EXPECT_TRUE(first.cutsAt(faults, 63));
+  EXPECT_FALSE(second.cutsAt(faults, 63));
+  EXPECT_TRUE(second.cutsAt(faults, 63));
+
+  rwsim::RequestCut later;
+  faults.clear();
+  EXPECT_FALSE(later.cutsAt(faults, 63));  // not counted while the mode is off
+  ASSERT_FALSE(faults.add("cut-at:63:2"));
+  EXPECT_FALSE(later.cutsAt(faults, 63));
+  EXPECT_TRUE(later.cutsAt(faults, 63));
 }
 
 TEST(CommandLine, HostMustBeLoopbackV4) {

@@ -62,6 +62,13 @@ void BlocksCommand::connected(CtlSession& session) {
   if (backup_) {
     for (BlockId id : kBackupOrder) blocks.GetClick(id);
   } else {
+    // SetAllPar writes the blocks in backup order, one request each.
+    std::vector<std::string> names;
+    for (BlockId id : kBackupOrder) names.push_back(blockLayout(id).block);
+    steps_.emplace("block", std::move(names));
+    sent_.emplace(session.device().channel.onRequestSent, [this](Cmd code, ByteView) {
+      if (blockByWriteCode(code)) steps_->sent();
+    });
     blocks.SetAllParClick();
   }
   showProgress(session);
@@ -76,6 +83,7 @@ void BlocksCommand::showProgress(CtlSession& session) const {
 void BlocksCommand::replied(CtlSession& session, Cmd code, ByteView) {
   const BlockLayout* layout = backup_ ? blockByReadCode(code) : blockByWriteCode(code);
   if (!layout) return;
+  if (steps_) steps_->confirmed();
   ++answered_;
   showProgress(session);
   if (answered_ < kBlockCount) return;
@@ -84,6 +92,11 @@ void BlocksCommand::replied(CtlSession& session, Cmd code, ByteView) {
     session.finish(kExitOk);
   else
     session.fail(kExitFile, blocks.controls.message);
+}
+
+std::string BlocksCommand::stoppedAt(RunStop why) const {
+  if (backup_) return {};
+  return steps_ ? steps_->stopText(why) : WriteSteps::beforeWriting();
 }
 
 }  // namespace vantor

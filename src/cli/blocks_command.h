@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/ctl_session.h"
@@ -14,7 +15,9 @@ namespace vantor {
 // the window's block backup file.
 // `blocks restore [--force] FILE`: loads the backup before connecting (exactly
 // 340 bytes, and without --force not zeros only, else kExitFile and nothing is
-// connected or sent) and writes the six blocks ("SetAllPar").
+// connected or sent) and writes the six blocks ("SetAllPar"). A restore that
+// the link ends says which block it stopped at, which blocks were written and
+// which not.
 // Both show which block they are at as progress.
 class BlocksCommand final : public CtlCommand {
  public:
@@ -28,6 +31,7 @@ class BlocksCommand final : public CtlCommand {
   void prepare(CtlSession& session) override;
   void connected(CtlSession& session) override;
   void replied(CtlSession& session, Cmd code, ByteView frame) override;
+  std::string stoppedAt(RunStop why) const override;
 
  private:
   void showProgress(CtlSession& session) const;
@@ -36,6 +40,9 @@ class BlocksCommand final : public CtlCommand {
   std::string path_;
   bool force_ = false;   // restore: a file of zeros only is written as well
   size_t answered_ = 0;  // blocks read or written so far
+  // restore: the blocks as they are written, and the requests that write them.
+  std::optional<WriteSteps> steps_;
+  std::optional<Subscription<Cmd, ByteView>> sent_;
 };
 
 }  // namespace vantor

@@ -59,16 +59,25 @@ void CtlSession::fail(int code, const std::string& message) {
   finish(code);
 }
 
+void CtlSession::failStopped(int code, const std::string& message, RunStop why) {
+  if (done_) return;
+  const std::string stopped = command_ ? command_->stoppedAt(why) : "";
+  fail(code, stopped.empty() ? message : message + "\nvantorctl: " + stopped);
+}
+
 void CtlSession::deadlinePassed() {
   if (!connectedOnce_) {
-    fail(kExitConnection,
-         format("cannot connect to %s:%u: the connection did not complete within %g s",
-                host_.c_str(), port_, timeoutSeconds_));
+    failStopped(kExitConnection,
+                format("cannot connect to %s:%u: the connection did not complete within %g s",
+                       host_.c_str(), port_, timeoutSeconds_),
+                RunStop::ConnectionLost);
     return;
   }
   const std::string& last = device_->shell.error(ErrorPanel::MainErrors);
-  fail(kExitNoReply, format("no reply for %g s%s%s", timeoutSeconds_,
-                            last.empty() ? "" : "; last error: ", last.c_str()));
+  failStopped(kExitNoReply,
+              format("no reply for %g s%s%s", timeoutSeconds_,
+                     last.empty() ? "" : "; last error: ", last.c_str()),
+              RunStop::NoReply);
 }
 
 // The channel has already sent the request a second time where it does so (a
@@ -76,16 +85,21 @@ void CtlSession::deadlinePassed() {
 void CtlSession::requestEnded(Cmd code, RequestEnd end) {
   switch (end) {
     case RequestEnd::Refused:
-      fail(kExitRefused, format("device refused command %d", codeNumber(code)));
+      failStopped(kExitRefused, format("device refused command %d", codeNumber(code)),
+                  RunStop::Refused);
       break;
     case RequestEnd::NoReply:
-      fail(kExitNoReply, format("no reply to command %d (sent twice, %d ms each)", codeNumber(code),
-                                replyTimeoutMs_));
+      failStopped(kExitNoReply,
+                  format("no reply to command %d (sent twice, %d ms each)", codeNumber(code),
+                         replyTimeoutMs_),
+                  RunStop::NoReply);
       break;
     case RequestEnd::BadReply: {
       const std::string& last = device_->shell.error(ErrorPanel::MainErrors);
-      fail(kExitNoReply, format("no good reply to command %d (sent twice%s%s)", codeNumber(code),
-                                last.empty() ? "" : "; last error: ", last.c_str()));
+      failStopped(kExitNoReply,
+                  format("no good reply to command %d (sent twice%s%s)", codeNumber(code),
+                         last.empty() ? "" : "; last error: ", last.c_str()),
+                  RunStop::NoReply);
       break;
     }
   }
@@ -123,9 +137,10 @@ int CtlSession::run(CtlCommand& command) {
   Device& d = *device_;
   Subscription<const std::string&> failed(
       d.connection.hooks.mainFailed, [this](const std::string& why) {
-        fail(kExitConnection,
-             format("%s %s:%u: %s", connectedOnce_ ? "connection to" : "cannot connect to",
-                    host_.c_str(), kMainPort, why.c_str()));
+        failStopped(kExitConnection,
+                    format("%s %s:%u: %s", connectedOnce_ ? "connection to" : "cannot connect to",
+                           host_.c_str(), kMainPort, why.c_str()),
+                    RunStop::ConnectionLost);
       });
   Subscription<> connected(d.connection.hooks.mainConnected, [this] {
     connectedOnce_ = true;
@@ -144,8 +159,9 @@ int CtlSession::run(CtlCommand& command) {
   // before the command is told of the reply.
   Subscription<Cmd, size_t, size_t> shortReplies(
       d.channel.onShortReply, [this](Cmd code, size_t have, size_t wanted) {
-        fail(kExitNoReply,
-             format("short reply %d: %zu of %zu bytes", codeNumber(code), have, wanted));
+        failStopped(kExitNoReply,
+                    format("short reply %d: %zu of %zu bytes", codeNumber(code), have, wanted),
+                    RunStop::ShortReply);
       });
   Subscription<const std::string&> alerts(d.shell.onAlert,
                                           [this](const std::string& text) { alerted(text); });

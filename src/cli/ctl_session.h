@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/device.h"
+#include "base/write_steps.h"
 #include "cli/exit_codes.h"
 #include "platform/qt_seams.h"
 
@@ -40,13 +41,22 @@ class CtlCommand {
     (void)session;
     (void)area;
   }
+  // A command that writes the device says where it stands when the run ends
+  // before the command finished, for a reason of the link (`why`): what it
+  // had written and what not (WriteSteps::stopText). Empty: nothing to say.
+  virtual std::string stoppedAt(RunStop why) const {
+    (void)why;
+    return {};
+  }
 };
 
 // The run ends at the first of: the command finishes or fails; the connection
 // fails or is lost (kExitConnection); a request ends without its reply, after
 // the channel sent it once more where it does (refused: kExitRefused, no reply
 // or no good reply: kExitNoReply); a reply shorter than its handler reads
-// (kExitNoReply); the deadline.
+// (kExitNoReply); the deadline. When the link ends the run, a command that
+// writes the device adds a second line saying where it stopped
+// (CtlCommand::stoppedAt).
 //
 // The deadline bounds a silence, not the whole command: the connect must
 // complete within it, and it starts again with every reply, so a long command
@@ -87,6 +97,8 @@ class CtlSession {
 
  private:
   void deadlinePassed();
+  // fail() for a reason of the link, with the command's stoppedAt() line.
+  void failStopped(int code, const std::string& message, RunStop why);
   void requestEnded(Cmd code, RequestEnd end);
   void shellChanged(Area area);
   void endProgress(bool keep);

@@ -60,6 +60,7 @@ void ParamsCommand::prepare(CtlSession& session) {
 
 void ParamsCommand::replied(CtlSession& session, Cmd code, ByteView) {
   Device& d = session.device();
+  if (phase_ == Phase::Writing && code == Cmd::WriteParTable) steps_->confirmed();
   ParTables& tables = d.parTables;
   // A device whose version does not name the model is asked for its tables all the same.
   if (code == Cmd::ReadVersion && !d.channel.queue().contains(Cmd::ReadParTableList))
@@ -147,6 +148,14 @@ void ParamsCommand::load(CtlSession& session) {
     session.fail(kExitFile, path_ + ": " + taken.refusal + "; nothing written");
     return;
   }
+  // The save-all sweep writes the tables in their order, one request each.
+  std::vector<std::string> names;
+  const ParTableStore& store = d.parTables.store();
+  for (size_t t = 0; t < store.tableCount(); ++t) names.push_back(store.table(t).name);
+  steps_.emplace("table", std::move(names));
+  sent_.emplace(d.channel.onRequestSent, [this](Cmd code, ByteView) {
+    if (phase_ == Phase::Writing && code == Cmd::WriteParTable) steps_->sent();
+  });
   try {
     file.SaveAllParClick();
   } catch (const std::exception& e) {
@@ -155,6 +164,11 @@ void ParamsCommand::load(CtlSession& session) {
     return;
   }
   phase_ = Phase::Writing;
+}
+
+std::string ParamsCommand::stoppedAt(RunStop why) const {
+  if (action_ != Action::Load) return {};
+  return phase_ == Phase::Writing ? steps_->stopText(why) : WriteSteps::beforeWriting();
 }
 
 }  // namespace vantor

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/ctl_session.h"
@@ -18,7 +19,10 @@ namespace vantor {
 // stdout), then writes every table to the device and reads them back ("Save
 // All ->Device"). A file that is not accepted, or has any line that would
 // not load (a name not found, a value not a number or out of range), exits
-// with kExitFile and nothing is written.
+// with kExitFile and nothing is written; so does a file that does not hold
+// every parameter of every table the device has, or is cut short. A load that
+// the link ends says which table it stopped at, which tables were written and
+// which not.
 // All three show the tables' progress text while they read or write.
 class ParamsCommand final : public CtlCommand {
  public:
@@ -33,6 +37,7 @@ class ParamsCommand final : public CtlCommand {
   void prepare(CtlSession& session) override;
   void replied(CtlSession& session, Cmd code, ByteView frame) override;
   void changed(CtlSession& session, Area area) override;
+  std::string stoppedAt(RunStop why) const override;
 
  private:
   enum class Phase { Reading, Writing, Done };
@@ -45,6 +50,9 @@ class ParamsCommand final : public CtlCommand {
   std::string path_;
   Bytes file_;  // load: the file as read before connecting
   Phase phase_ = Phase::Reading;
+  // load: the tables as they are written, and the requests that write them.
+  std::optional<WriteSteps> steps_;
+  std::optional<Subscription<Cmd, ByteView>> sent_;
 };
 
 }  // namespace vantor

@@ -82,6 +82,7 @@ void ProductsCommand::connected(CtlSession& session) { session.device().products
 
 void ProductsCommand::replied(CtlSession& session, Cmd code, ByteView) {
   const Products& products = session.device().products;
+  if (phase_ == Phase::Writing && code == Cmd::WriteProduct) steps_->confirmed();
   if (!productCode(code) || !products.productsLoaded() || products.busy()) return;
   switch (phase_) {
     case Phase::Reading:
@@ -107,8 +108,9 @@ void ProductsCommand::changed(CtlSession& session, Area area) {
   // A write that cannot be built ends the sweep without a reply.
   if (phase_ == Phase::Writing && !session.device().products.busy() &&
       c.message.starts_with("Command 31")) {
+    const std::string stopped = stoppedAt(RunStop::Refused);
     phase_ = Phase::Done;
-    session.fail(kExitRefused, c.message);
+    session.fail(kExitRefused, c.message + "\nvantorctl: " + stopped);
   }
 }
 
@@ -176,6 +178,11 @@ void ProductsCommand::import(CtlSession& session) {
     return;
   }
   // The window loads what it can of a file; a script gets all of it or none.
+  if (!result.gaps.empty()) {
+    session.fail(kExitFile, path_ + ": the file is incomplete: " + joinTexts(result.gaps, "; ") +
+                                "; nothing written");
+    return;
+  }
   if (result.problems > 0) {
     session.fail(kExitFile, format("%s: %zu line%s of the file would not load as %s; the first: "
                                    "%s; nothing written",
@@ -191,8 +198,19 @@ void ProductsCommand::import(CtlSession& session) {
     session.finish(kExitOk);
     return;
   }
+  // The sweep writes the products in their order, one request each.
+  steps_.emplace("product", written_.size(), 0);
+  sent_.emplace(d.channel.onRequestSent, [this](Cmd sent, ByteView) {
+    if (phase_ == Phase::Writing && sent == Cmd::WriteProduct) steps_->sent();
+  });
   phase_ = Phase::Writing;
   d.products.SetAutoClick();
+}
+
+std::string ProductsCommand::stoppedAt(RunStop why) const {
+  if (action_ != Action::Import) return {};
+  return phase_ == Phase::Writing || phase_ == Phase::Verifying ? steps_->stopText(why)
+                                                                : WriteSteps::beforeWriting();
 }
 
 void ProductsCommand::verify(CtlSession& session) {

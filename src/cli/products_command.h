@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ namespace vantor {
 // Memo9 lines go to stdout), writes every product ("Save All ->Device"), reads
 // them back and compares. A file with any line the window would report (a
 // field name that differs, a value not loaded, a text cut, extra columns)
-// exits with kExitFile and nothing is written; a read-back that differs from
-// what was written exits with kExitNoReply.
+// exits with kExitFile and nothing is written, as does a file cut short or
+// without a line for each field; a read-back that differs from what was
+// written exits with kExitNoReply. An import that the link ends says which
+// product it stopped at, which products were written and which not.
 // All three show the products' progress text while they read or write.
 class ProductsCommand final : public CtlCommand {
  public:
@@ -40,6 +43,7 @@ class ProductsCommand final : public CtlCommand {
   void connected(CtlSession& session) override;
   void replied(CtlSession& session, Cmd code, ByteView frame) override;
   void changed(CtlSession& session, Area area) override;
+  std::string stoppedAt(RunStop why) const override;
 
  private:
   enum class Phase { Reading, Writing, Verifying, Done };
@@ -55,6 +59,9 @@ class ProductsCommand final : public CtlCommand {
   Bytes file_;                       // import: the file as read before connecting
   std::vector<ProdRecord> written_;  // import: the products as they were written
   Phase phase_ = Phase::Reading;
+  // import: the products as they are written, and the requests that write them.
+  std::optional<WriteSteps> steps_;
+  std::optional<Subscription<Cmd, ByteView>> sent_;
 };
 
 }  // namespace vantor

@@ -127,6 +127,10 @@ void SnapshotCommand::replied(CtlSession& session, Cmd code, ByteView) {
   if (job_->done()) finished(session);
 }
 
+std::string SnapshotCommand::stoppedAt(RunStop) const {
+  return job_ && action_ == Action::Restore ? job_->run().stoppedText() : "";
+}
+
 void SnapshotCommand::finished(CtlSession& session) {
   if (job_->failed()) return session.fail(kExitFile, job_->error());
   const SnapshotRun& run = job_->run();

@@ -20,7 +20,9 @@ namespace vantor {
 // files before connecting and checks their SHA-256; reads the device and takes
 // every file with the window's own checks; any refusal ends the command before
 // the first write (kExitFile). Then writes each part, reads it back and
-// compares, one line per part; kExitNoReply when a read-back differs.
+// compares, one line per part; kExitNoReply when a read-back differs. A
+// restore that the link ends says which part it stopped at and which parts
+// were written.
 // `snapshot diff DIR [DIR2] [--only PARTS] [--json]`: one line per value where
 // the device (or the snapshot DIR2, without connecting) and the snapshot DIR
 // differ; kExitDifferent when there is any.
@@ -41,6 +43,7 @@ class SnapshotCommand final : public CtlCommand {
 
   void prepare(CtlSession& session) override;
   void replied(CtlSession& session, Cmd code, ByteView frame) override;
+  std::string stoppedAt(RunStop why) const override;
 
  private:
   void compareSnapshots(CtlSession& session);

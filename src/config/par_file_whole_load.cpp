@@ -23,12 +23,18 @@ bool moreNotKept(const std::string& message) { return message.starts_with("... a
 WholeParFileLoad loadParFileWhole(ParTableFileGroup& file, ByteView bytes) {
   WholeParFileLoad result;
   const size_t before = file.controls.memo7.size();
-  const bool accepted = file.ReadFileParBytes(bytes);
+  const ParFileRead read = file.ReadFileParBytes(bytes);
   result.messages.assign(file.controls.memo7.begin() + static_cast<std::ptrdiff_t>(before),
                          file.controls.memo7.end());
-  if (!accepted) {
-    // A file that is refused says why as its last line.
-    result.refusal = result.messages.empty() ? "Invalid File" : result.messages.back();
+  if (!read.accepted) {
+    result.refusal = read.refusal.empty() ? "Invalid File" : read.refusal;
+    return result;
+  }
+  // Whatever the file did not hold would go back to the device with the
+  // values it has now, as if the file had held them. A file cut short says
+  // so before the lines its cut made wrong.
+  if (!read.gaps.empty()) {
+    result.refusal = "the file is incomplete: " + joinTexts(read.gaps, "; ");
     return result;
   }
   size_t refused = 0;

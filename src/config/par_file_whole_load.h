@@ -12,14 +12,19 @@ namespace vantor {
 struct WholeParFileLoad {
   bool loaded = false;
   std::vector<std::string> messages;  // what the reader added to Memo7
-  // Why nothing may be written, when not loaded: "Invalid File", or
-  // "N lines would not load, the first: LINE".
+  // Why nothing may be written, when not loaded: "Invalid File", "Invalid
+  // File: line 3 holds a CR not followed by LF ...", "N lines would not load,
+  // the first: LINE", or "the file is incomplete: " and what it did not hold
+  // ("line 9 has no line end: the file is cut short; 0 Pesagem: 3 of its 5
+  // parameters in the file; not in the file: 1 Vazia, 2 Servico").
   std::string refusal;
 };
 
 // Reads the bytes with the window's "Read File" checks into the store. The
-// file is refused when the reader does not accept it or reports any line it
-// did not load (a name not found, a value not a number or out of range).
+// file is refused when the reader does not accept it, reports any line it
+// did not load (a name not found, a value not a number or out of range), or
+// does not hold every parameter of every table the device has, each line
+// ended: a file cut short anywhere is refused, not loaded in part.
 WholeParFileLoad loadParFileWhole(ParTableFileGroup& file, ByteView bytes);
 
 }  // namespace vantor

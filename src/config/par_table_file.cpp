@@ -43,31 +43,56 @@ void ParTableFileReader::message(std::string text) {
     ++notKept_;
 }
 
+void ParTableFileReader::refuse(std::string why) {
+  refusal_ = std::move(why);
+  accepted_ = false;
+  stopped_ = true;
+}
+
 void ParTableFileReader::feed(std::string_view bytes) {
   for (char c : bytes) {
     if (stopped_) return;
-    if (c == '\n') {
-      pendingCr_ = false;  // CR LF is one line end
+    if (!lineEnds_.put(c)) return refuse("Invalid File: " + lineEnds_.problem());
+    if (c == '\n')
       endLine();
-      continue;
-    }
-    if (pendingCr_) put('\r');  // a CR not followed by LF is text
-    pendingCr_ = c == '\r';
-    if (!pendingCr_) put(c);
+    else if (c != '\r')  // a CR the check let pass comes right before its LF
+      put(c);
   }
 }
 
 void ParTableFileReader::finish() {
-  if (stopped_) return;
-  if (pendingCr_) put('\r');
-  pendingCr_ = false;
-  if (lineStarted_) endLine();
+  if (!refusal_.empty()) return;
+  if (!stopped_) {  // a reading stopped early leaves the rest of the file unread
+    if (!lineEnds_.finish()) return refuse("Invalid File: " + lineEnds_.problem());
+    if (lineStarted_) endLine();
+  }
+  if (accepted_) findGaps();
 }
 
 void ParTableFileReader::endLine() {
   handleLine(line_);
   line_.clear();
   lineStarted_ = false;
+}
+
+// A format whose every line ends in a line end: a last line without one is
+// where the file was cut, whatever it holds. A table is held whole when its
+// title came and as many parameter lines as the device has parameters.
+void ParTableFileReader::findGaps() {
+  if (!stopped_ && lineEnds_.lastLineOpen())
+    gaps_.push_back(format("line %zu has no line end: the file is cut short", lineEnds_.line()));
+  const size_t titles = static_cast<size_t>(table_ + 1);
+  std::string missing;
+  for (size_t t = 0; t < store_.tableCount(); ++t) {
+    const ParTable& table = store_.table(t);
+    if (t >= titles)
+      missing += format("%s%zu %s", missing.empty() ? "" : ", ", t, table.name.c_str());
+    else if (rowsInFile_[t] < table.paramCount)
+      gaps_.push_back(format("%zu %s: %zu of its %u parameters in the file", t, table.name.c_str(),
+                             rowsInFile_[t], static_cast<unsigned>(table.paramCount)));
+  }
+  if (!missing.empty()) gaps_.push_back("not in the file: " + missing);
+  for (const std::string& gap : gaps_) message(gap);
 }
 
 void ParTableFileReader::handleLine(std::string_view line) {
@@ -78,8 +103,7 @@ void ParTableFileReader::handleLine(std::string_view line) {
       message("Version OK");
       accepted_ = true;
     } else {
-      message("Invalid File");
-      stopped_ = true;
+      refuse("Invalid File");
     }
     return;
   }
@@ -96,7 +120,7 @@ void ParTableFileReader::handleLine(std::string_view line) {
     row_ = 0;
   } else if (fields.size() == 3 && table_ >= 0) {
     parameterLine(fields[1], fields[2]);
-    ++row_;
+    rowsInFile_[static_cast<size_t>(table_)] = ++row_;
   }
 }
 

@@ -11,12 +11,14 @@
 // Only names and values are stored. Reading matches by position and by name
 // at once: the n-th parameter line after a title loads into row n of that
 // table, and only when the names agree.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/file_bytes.h"
+#include "base/text_lines.h"
 #include "config/par_table_store.h"
 
 namespace vantor {
@@ -45,6 +47,18 @@ std::string parTableFileText(const std::string& identification, const std::strin
 //
 // Only the first kMaxMessages messages are kept; the others are counted, and
 // the reading goes on all the same.
+//
+// Line ends are LF or CR LF (LineEndCheck); a file that breaks that rule is
+// refused at the first line that does ("Invalid File: line 3 holds a CR not
+// followed by LF ..."), and the reading stops there. Lines read before it may
+// have loaded their values: the file group puts the store back.
+//
+// At the end of an accepted file the reader names what the file did not hold
+// (gaps()): every line of this format ends in a line end, so a last line
+// without one is the end of a file cut short; a table whose title came with
+// fewer parameter lines than the device has parameters, and the tables whose
+// title never came, were left as the device had them. The window loads the
+// file all the same; a load that takes a file only whole refuses it.
 class ParTableFileReader {
  public:
   static constexpr size_t kMaxLine = 999;           // longer lines lose their end
@@ -61,6 +75,16 @@ class ParTableFileReader {
 
   bool accepted() const { return accepted_; }
   bool stopped() const { return stopped_; }
+  // Why the file was not accepted: "Invalid File" (another identification),
+  // or "Invalid File: " and the line whose line end broke the rule. Not among
+  // the messages; empty while the file is accepted.
+  const std::string& refusal() const { return refusal_; }
+  // After finish() of an accepted file: what it did not hold, one text each,
+  // also among the messages:
+  //   "line 9 has no line end: the file is cut short"
+  //   "0 Pesagem: 3 of its 5 parameters in the file"
+  //   "not in the file: 1 Vazia, 2 Servico"
+  const std::vector<std::string>& gaps() const { return gaps_; }
   // The first kMaxMessages messages, and how many more there were.
   const std::vector<std::string>& messages() const { return messages_; }
   size_t messagesNotKept() const { return notKept_; }
@@ -71,16 +95,22 @@ class ParTableFileReader {
   void parameterLine(std::string_view name, std::string_view valueText);
   void put(char c);
   void message(std::string text);
+  void refuse(std::string why);
+  void findGaps();
 
   std::string expected_;
   ParTableStore& store_;
   std::string line_;
-  bool pendingCr_ = false;
+  LineEndCheck lineEnds_{'\t'};
   bool accepted_ = false;
   bool stopped_ = false;
   bool lineStarted_ = false;
   long table_ = -1;  // j: the title seen last
   size_t row_ = 0;   // r: the next parameter row of that table
+  // Parameter lines read under each title.
+  std::array<size_t, ParTableStore::kMaxTables> rowsInFile_{};
+  std::string refusal_;
+  std::vector<std::string> gaps_;
   std::vector<std::string> messages_;
   size_t notKept_ = 0;
 };

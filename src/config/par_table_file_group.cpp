@@ -25,6 +25,7 @@ bool ParTableFileGroup::SaveFileAllClick(const std::string& path) {
 }
 
 bool ParTableFileGroup::ReadFileParClick(const std::string& path) {
+  const ParTableStore before = tables_.store();
   ParTableFileReader reader(identification_, tables_.store());
   std::string error;
   const bool read = readFileChunks(
@@ -34,26 +35,34 @@ bool ParTableFileGroup::ReadFileParClick(const std::string& path) {
         return !reader.stopped();
       },
       error, kParTableFileLimit);
-  return readDone(reader, read ? nullptr : &error);
+  return readDone(reader, read ? nullptr : &error, before).accepted;
 }
 
-bool ParTableFileGroup::ReadFileParBytes(ByteView bytes) {
+ParFileRead ParTableFileGroup::ReadFileParBytes(ByteView bytes) {
+  const ParTableStore before = tables_.store();
   ParTableFileReader reader(identification_, tables_.store());
   reader.feed(asText(bytes));
-  return readDone(reader, nullptr);
+  return readDone(reader, nullptr, before);
 }
 
-bool ParTableFileGroup::readDone(ParTableFileReader& reader, const std::string* readError) {
+ParFileRead ParTableFileGroup::readDone(ParTableFileReader& reader, const std::string* readError,
+                                        const ParTableStore& before) {
   if (!readError) reader.finish();
   for (const std::string& m : reader.messages()) controls.memo7.push_back(m);
   if (reader.messagesNotKept() > 0)
     controls.memo7.push_back(format("... and %zu more", reader.messagesNotKept()));
-  if (readError) controls.memo7.push_back(*readError);
-  const bool accepted = !readError && reader.accepted();
-  controls.saveAllParEnabled = accepted;
-  if (accepted) tables_.showTable(tables_.controls.listTabsIndex);
+  ParFileRead result;
+  result.accepted = !readError && reader.accepted();
+  result.refusal = readError ? *readError : reader.refusal();
+  if (!result.refusal.empty()) controls.memo7.push_back(result.refusal);
+  if (result.accepted)
+    result.gaps = reader.gaps();
+  else
+    tables_.store() = before;  // lines read before the refusal loaded nothing
+  controls.saveAllParEnabled = result.accepted;
+  if (result.accepted) tables_.showTable(tables_.controls.listTabsIndex);
   shell_.changed(kParTablesArea);
-  return accepted;
+  return result;
 }
 
 void ParTableFileGroup::SaveAllParClick() {

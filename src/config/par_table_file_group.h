@@ -13,6 +13,16 @@ namespace vantor {
 
 class ParTableFileReader;
 
+// What one "Read File" came to.
+struct ParFileRead {
+  bool accepted = false;
+  // Why not, when not accepted: "Invalid File", the line whose line end broke
+  // the rule, or why the file could not be read.
+  std::string refusal;
+  // What an accepted file did not hold (ParTableFileReader::gaps()).
+  std::vector<std::string> gaps;
+};
+
 struct ParFileControls {
   // Only ever appended to; one file adds at most its first
   // ParTableFileReader::kMaxMessages messages, a line "... and N more" for the
@@ -36,10 +46,11 @@ class ParTableFileGroup {
   // "Read File": reads the file into the store and shows the selected table;
   // returns whether the file was accepted. Anything but a regular file of at
   // most kParTableFileLimit bytes is refused unread, with the reason in Memo7.
+  // A file that is not accepted leaves the store as it was.
   bool ReadFileParClick(const std::string& path);
   // "Read File" on a file's bytes read beforehand: the same checks and
   // messages, the file itself is not touched again.
-  bool ReadFileParBytes(ByteView bytes);
+  ParFileRead ReadFileParBytes(ByteView bytes);
   // "Save All ->Device": check-and-store of the shown table, then every table
   // written in one sweep that ends in a full re-read. Raises
   // CellConversionError like "Save Tab".
@@ -48,8 +59,10 @@ class ParTableFileGroup {
  private:
   void note(std::string line);
   // Memo7, the "Save All" button and the shown table after a reading that ended
-  // (readError: why the file could not be read, if it could not).
-  bool readDone(ParTableFileReader& reader, const std::string* readError);
+  // (readError: why the file could not be read, if it could not); a file not
+  // accepted puts the store back as it was before (`before`).
+  ParFileRead readDone(ParTableFileReader& reader, const std::string* readError,
+                       const ParTableStore& before);
 
   Shell& shell_;
   ParTables& tables_;

@@ -36,27 +36,32 @@ bool ProdFileGroup::refusedWithoutStructure() {
 
 ProdFileRead ProdFileGroup::InpProdClick(const std::string& path) {
   if (refusedWithoutStructure()) return {};
+  const ProdStore before = products_.store();
   ProdTableFileReader reader(products_.store());
   std::string error;
   const bool read = readFileChunks(
       path,
       [&](ByteView chunk) {
         reader.feed(asText(chunk));
-        return true;
+        return reader.refusal().empty();
       },
       error, kProdTableFileLimit);
-  return readDone(reader, read ? nullptr : &error);
+  return readDone(reader, read ? nullptr : &error, before);
 }
 
 ProdFileRead ProdFileGroup::InpProdBytes(ByteView bytes) {
   if (refusedWithoutStructure()) return {};
+  const ProdStore before = products_.store();
   ProdTableFileReader reader(products_.store());
   reader.feed(asText(bytes));
-  return readDone(reader, nullptr);
+  return readDone(reader, nullptr, before);
 }
 
-ProdFileRead ProdFileGroup::readDone(ProdTableFileReader& reader, const std::string* readError) {
+ProdFileRead ProdFileGroup::readDone(ProdTableFileReader& reader, const std::string* readError,
+                                     const ProdStore& before) {
+  ProdStore& store = products_.store();
   if (readError) {
+    store = before;  // what was read before the failure stays out of the store
     note(*readError);
     return {};
   }
@@ -64,13 +69,17 @@ ProdFileRead ProdFileGroup::readDone(ProdTableFileReader& reader, const std::str
   for (const std::string& m : reader.messages()) controls.memo9.push_back(m);
   if (reader.messagesNotKept() > 0)
     controls.memo9.push_back(format("... and %zu more", reader.messagesNotKept()));
-  ProdStore& store = products_.store();
+  if (!reader.refusal().empty()) {
+    store = before;
+    note(reader.refusal());
+    return {};
+  }
   controls.memo9.push_back(
       format("Nº Prod Device: %zu Nº Prod File: %zu", store.count(), reader.productsInFile()));
   products_.extendTo(std::min(reader.productsInFile(), store.capacity()));
   products_.showProduct(products_.controls.listBoxProdIndex);
   shell_.changed(kProductsArea);
-  return {true, reader.problems()};
+  return {true, reader.problems(), reader.gaps()};
 }
 
 }  // namespace vantor

@@ -22,8 +22,12 @@ struct ProdFileControls {
 
 // What one reading of a file came to.
 struct ProdFileRead {
-  bool read = false;    // the file was read (false: it could not be opened or read)
+  // The file was read (false: it could not be opened or read, or its line ends
+  // refused it; the reason is the last line of Memo9 and the store is as it was).
+  bool read = false;
   size_t problems = 0;  // messages of things in the file not loaded as they stand
+  // What the file did not hold (ProdTableFileReader::gaps()).
+  std::vector<std::string> gaps;
 };
 
 class ProdFileGroup {
@@ -47,7 +51,8 @@ class ProdFileGroup {
  private:
   void note(std::string line);
   bool refusedWithoutStructure();
-  ProdFileRead readDone(ProdTableFileReader& reader, const std::string* readError);
+  ProdFileRead readDone(ProdTableFileReader& reader, const std::string* readError,
+                        const ProdStore& before);
 
   Shell& shell_;
   Products& products_;

@@ -51,6 +51,11 @@ ProdTableFileReader::ProdTableFileReader(ProdStore& store)
     : store_(store), limit_(store.capacity()) {}
 
 void ProdTableFileReader::message(std::string text) {
+  ++problems_;
+  keep(std::move(text));
+}
+
+void ProdTableFileReader::keep(std::string text) {
   if (messages_.size() < kMaxMessages)
     messages_.push_back(std::move(text));
   else
@@ -66,27 +71,45 @@ void ProdTableFileReader::put(char c) {
 
 void ProdTableFileReader::feed(std::string_view bytes) {
   for (char c : bytes) {
-    if (c == '\n') {
-      pendingCr_ = false;  // CR LF is one line end
-      endLine();
-      continue;
+    if (!refusal_.empty()) return;
+    if (!lineEnds_.put(c)) {
+      refusal_ = "Invalid File: " + lineEnds_.problem();
+      return;
     }
-    if (pendingCr_) endCell();  // a CR not followed by LF ends a cell
-    pendingCr_ = c == '\r';
-    if (c == ';')
+    if (c == '\n')
+      endLine();
+    else if (c == ';')
       endCell();
-    else if (!pendingCr_)
+    else if (c != '\r')  // a CR the check let pass comes right before its LF
       put(c);
   }
 }
 
 void ProdTableFileReader::finish() {
-  pendingCr_ = false;  // a CR at the very end ends the line
+  if (!refusal_.empty()) return;
+  if (!lineEnds_.finish()) {
+    refusal_ = "Invalid File: " + lineEnds_.problem();
+    return;
+  }
   if (!cell_.empty() || column_ > 0) endLine();
   if (productsInFile_ > limit_)
     message(format("%zu product column%s past the %zu products the device holds %s ignored",
                    productsInFile_ - limit_, productsInFile_ - limit_ == 1 ? "" : "s", limit_,
                    productsInFile_ - limit_ == 1 ? "was" : "were"));
+  findGaps();
+}
+
+// A format whose every line ends in a line end: a last line without one is
+// where the file was cut, whatever it holds. Each field of the device has its
+// line, in order; the lines that never came are named.
+void ProdTableFileReader::findGaps() {
+  if (lineEnds_.lastLineOpen())
+    gaps_.push_back(format("line %zu has no line end: the file is cut short", lineEnds_.line()));
+  std::string missing;
+  for (size_t f = line_; f < store_.structure().fieldCount(); ++f)
+    missing += (missing.empty() ? "" : ", ") + store_.descriptor(f).name;
+  if (!missing.empty()) gaps_.push_back("not in the file: " + missing);
+  for (const std::string& gap : gaps_) keep(gap);
 }
 
 void ProdTableFileReader::endLine() {

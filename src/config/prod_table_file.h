@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/file_bytes.h"
+#include "base/text_lines.h"
 #include "config/prod_store.h"
 
 namespace vantor {
@@ -41,10 +42,21 @@ std::vector<std::string> prodTableFileWarnings(const ProdStore& store);
 // Columns past the products the device holds are not loaded and counted in one
 // message; cells over kMaxCell characters are cut to it and reported once.
 // Text after the last ";" of a line is reported and ignored. CR LF and LF line
-// ends read alike; a CR elsewhere ends a cell.
+// ends read alike (LineEndCheck); a file with a CR anywhere else, lines ending
+// in CR alone among them, is refused at the first such line (refusal()) and
+// the reading stops there: what was read before it may have been stored, and
+// the file group puts the store back.
 //
-// Every message except the count line that the file group adds names
-// something the file holds that was not loaded as it stands (problems()).
+// At the end of the file the reader names what it did not hold (gaps(), also
+// among the messages, not among the problems): every line of this format ends
+// in a line end, so a last line without one is the end of a file cut short,
+// and the fields whose line never came were left as the device had them. The
+// window loads the file all the same; a load that takes a file only whole
+// refuses it.
+//
+// Every other message (and not the count line that the file group adds)
+// names something the file holds that was not loaded as it stands
+// (problems()).
 class ProdTableFileReader {
  public:
   static constexpr size_t kMaxCell = 199;
@@ -56,10 +68,17 @@ class ProdTableFileReader {
   // The end of the file: a last line without a line end is read as well.
   void finish();
 
+  // Why the file is refused, once it is: "Invalid File: line 3 holds a CR
+  // not followed by LF ..."; empty otherwise.
+  const std::string& refusal() const { return refusal_; }
   // Product columns in the file (cells after the name in line 0).
   size_t productsInFile() const { return productsInFile_; }
   // Messages of things not loaded as they stand, kept or not.
-  size_t problems() const { return messages_.size() + notKept_; }
+  size_t problems() const { return problems_; }
+  // After finish(): what the file did not hold, one text each:
+  //   "line 6 has no line end: the file is cut short"
+  //   "not in the file: Codigo, Descricao"
+  const std::vector<std::string>& gaps() const { return gaps_; }
   // The first kMaxMessages messages, and how many more there were.
   const std::vector<std::string>& messages() const { return messages_; }
   size_t messagesNotKept() const { return notKept_; }
@@ -71,12 +90,15 @@ class ProdTableFileReader {
   void nameCell();
   void valueCell(size_t product);
   void message(std::string text);
+  void keep(std::string text);
+  void findGaps();
 
   ProdStore& store_;
   size_t limit_;  // products the store takes from the file
   std::string cell_;
   bool cellCut_ = false;
-  bool pendingCr_ = false;
+  LineEndCheck lineEnds_{';'};
+  std::string refusal_;
   size_t line_ = 0;    // L, counted from 0
   size_t column_ = 0;  // c
   bool lineKnown_ = false;
@@ -84,6 +106,8 @@ class ProdTableFileReader {
   bool cutReported_ = false;
   std::vector<std::string> messages_;
   size_t notKept_ = 0;
+  size_t problems_ = 0;
+  std::vector<std::string> gaps_;
 };
 
 }  // namespace vantor

@@ -23,6 +23,10 @@ constexpr FieldRule kFields[] = {{"login", UserAccount::kLoginMax},
 
 bool parseUserList(std::string_view all, const std::string& name, UserAccounts& accounts,
                    std::string& error) {
+  if (const std::string problem = lineEndProblem(all, '\t'); !problem.empty()) {
+    error = name + ": " + problem;
+    return false;
+  }
   const std::vector<std::string_view> lines = splitTextLines(all, kUserCount);
   if (lines.size() != kUserCount) {
     error = lines.size() > kUserCount

@@ -10,6 +10,10 @@ namespace vantor {
 
 bool parseRejectTexts(std::string_view all, const std::string& name, RejectTexts& texts,
                       std::string& error) {
+  if (const std::string problem = lineEndProblem(all, '\0'); !problem.empty()) {
+    error = name + ": " + problem;
+    return false;
+  }
   const std::vector<std::string_view> lines = splitTextLines(all, kRejectSlots);
   if (lines.size() != kRejectSlots) {
     error = lines.size() > kRejectSlots

@@ -39,6 +39,7 @@ class SnapshotJob {
   bool failed() const { return run_->failed() || !finishError_.empty(); }
   std::string error() const { return finishError_.empty() ? run_->error() : finishError_; }
   SnapshotRun& run() { return *run_; }
+  const SnapshotRun& run() const { return *run_; }
   const std::vector<SnapshotPart*>& parts() const { return parts_; }
 
  private:

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json_text.h"
+#include "base/text_lines.h"
 #include "snapshot/snapshot_parts.h"
 
 namespace vantor {
@@ -40,6 +41,12 @@ std::string snapshotManifestText(const SnapshotManifest& manifest) {
 }
 
 std::optional<SnapshotManifest> parseSnapshotManifest(const std::string& text, std::string& error) {
+  // JSON reads a CR as a blank, but no manifest the tool writes holds one
+  // that ends no line.
+  if (const std::string problem = lineEndProblem(text, '\0'); !problem.empty()) {
+    error = "not a snapshot manifest: " + problem;
+    return std::nullopt;
+  }
   try {
     const Json document = Json::parse(text);
     SnapshotManifest m;

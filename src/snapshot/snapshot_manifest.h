@@ -27,8 +27,8 @@ inline constexpr const char* kSnapshotManifestName = "snapshot.json";
 // The manifest as written, lines ending in CR LF.
 std::string snapshotManifestText(const SnapshotManifest& manifest);
 // The manifest of a file's text; nothing, with the reason, when it is not one
-// (not JSON, a field missing or of the wrong kind, a file name with a path,
-// a part this tool does not know or one listed twice).
+// (a CR that ends no line, not JSON, a field missing or of the wrong kind, a
+// file name with a path, a part this tool does not know or one listed twice).
 std::optional<SnapshotManifest> parseSnapshotManifest(const std::string& text, std::string& error);
 
 }  // namespace vantor

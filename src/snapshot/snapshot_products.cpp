@@ -53,6 +53,10 @@ bool ProductsSnapshotPart::takeFile(const std::string& path, ByteView bytes, std
     error = path + ": " + file.controls.memo9.back();
     return false;
   }
+  if (!read.gaps.empty()) {
+    error = path + ": the file is incomplete: " + joinTexts(read.gaps, "; ");
+    return false;
+  }
   if (read.problems > 0) {
     error =
         format("%s: %zu line%s would not load as %s; the first: %s", path.c_str(), read.problems,
@@ -70,6 +74,10 @@ std::optional<NamedCells> ProductsSnapshotPart::fileCells(ByteView bytes,
                                                           std::string& error) const {
   if (bytes.empty()) {
     error = "not a product file: it is empty";
+    return std::nullopt;
+  }
+  if (const std::string problem = lineEndProblem(asText(bytes), ';'); !problem.empty()) {
+    error = "not a product file: " + problem;
     return std::nullopt;
   }
   const std::vector<std::string_view> lines = splitTextLines(asText(bytes), kAllLines);

@@ -1,6 +1,7 @@
 #pragma once
 // The products as a snapshot part: the "Produto" page's product file. A file
-// is taken only whole: any line the page would report refuses it.
+// is taken only whole: any line the page would report refuses it, and so does
+// a file cut short or without a line for each of the device's fields.
 #include "app/device.h"
 #include "snapshot/snapshot_part.h"
 

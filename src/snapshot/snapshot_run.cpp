@@ -1,6 +1,7 @@
 #include "snapshot/snapshot_run.h"
 
 #include "base/text_format.h"
+#include "base/write_steps.h"
 
 namespace vantor {
 
@@ -94,6 +95,19 @@ bool SnapshotRun::stopsHere() {
 void SnapshotRun::fail(std::string error) {
   error_ = std::move(error);
   stage_ = Stage::Failed;
+}
+
+std::string SnapshotRun::stoppedText() const {
+  if (goal_ != Goal::Restore || done()) return "";
+  if (stage_ != Stage::Writing) return WriteSteps::beforeWriting();
+  std::vector<std::string> parts;
+  if (!written_.empty()) parts.push_back(joinTexts(written_, ", ") + " written and read back");
+  parts.push_back(parts_[part_]->name() + " written in part or not at all");
+  std::vector<std::string> notWritten;
+  for (size_t i = part_ + 1; i < parts_.size(); ++i) notWritten.push_back(parts_[i]->name());
+  if (!notWritten.empty()) parts.push_back(joinTexts(notWritten, ", ") + " not written");
+  return format("stopped at part %zu of %zu (%s): %s", part_ + 1, parts_.size(),
+                parts_[part_]->name().c_str(), joinTexts(parts, "; ").c_str());
 }
 
 std::string SnapshotRun::progress() const {

@@ -48,6 +48,13 @@ class SnapshotRun {
   std::string progress() const;
   // Parts finished in the stage under way (reading or writing).
   size_t partsDone() const { return part_; }
+  // A restore that ends now, before it finished (the link was lost, say):
+  // where it stopped and what it had written.
+  //   "stopped before writing anything"
+  //   "stopped at part 2 of 4 (blocks): tables written and read back; blocks
+  //    written in part or not at all; products, users not written"
+  // Empty for a save or a comparison, and once the run is done.
+  std::string stoppedText() const;
 
   // One line per part as it is finished: "tables: saved in tables.txt",
   // "blocks: written and read back", "tables: read back differs in 3 values".

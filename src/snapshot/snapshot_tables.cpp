@@ -52,6 +52,10 @@ std::optional<NamedCells> TablesSnapshotPart::fileCells(ByteView bytes, std::str
     error = "not a parameter file: it is empty";
     return std::nullopt;
   }
+  if (const std::string problem = lineEndProblem(asText(bytes), '\t'); !problem.empty()) {
+    error = "not a parameter file: " + problem;
+    return std::nullopt;
+  }
   const std::vector<std::string_view> lines = splitTextLines(asText(bytes), kAllLines);
   NamedCells cells;
   std::string table;

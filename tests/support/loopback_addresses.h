@@ -80,6 +80,9 @@ inline constexpr LoopbackRange kLoginSim{"ui login_sim", 239, 239};
 inline constexpr LoopbackRange kSnapshotE2e{"e2e snapshot", 242, 244};
 inline constexpr LoopbackRange kSnapshotSim{"ui snapshot_sim", 245, 245};
 inline constexpr LoopbackRange kJsonE2e{"e2e json", 250, 252};
+// Restores from files whose lines are not lines or that are cut short, and
+// restores whose link is cut in the middle of the writing.
+inline constexpr LoopbackRange kBrokenRestoreE2e{"e2e broken restores", 90, 97};
 
 inline constexpr std::array kAll{
     kVantorctlE2e,  kLinkBench,        kParamsBench,       kWindowSim,
@@ -88,7 +91,7 @@ inline constexpr std::array kAll{
     kSimSocketTest, kFirmwareE2e,      kFirmwareWindowSim, kFirmwareBench,
     kTerminalE2e,   kLineSimulatorE2e, kUsersE2e,          kLoginSim,
     kSnapshotE2e,   kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
-    kLogFaultsE2e,  kSidePortFlood,    kHostilePeersE2e};
+    kLogFaultsE2e,  kSidePortFlood,    kHostilePeersE2e,   kBrokenRestoreE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)

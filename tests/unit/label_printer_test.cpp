@@ -275,6 +275,10 @@ TEST(RejectTextFile, TakesExactlySevenLinesOfAtMost99Characters) {
        "f.txt line 1: 100 characters; at most 99, and no zero byte"},
       {std::string("a\nb\0b\nc\nd\ne\nf\ng\n", 16),
        "f.txt line 2: 3 characters; at most 99, and no zero byte"},
+      {"a\rb\rc\rd\re\rf\rg\r",
+       "f.txt: line 1 holds a CR not followed by LF (lines end in LF or CR LF, never in CR alone)"},
+      {"a\r\nb\rb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n",
+       "f.txt: line 2 holds a CR not followed by LF (lines end in LF or CR LF, never in CR alone)"},
   };
   for (const Case& c : cases) {
     RejectTexts texts;

@@ -102,6 +102,96 @@ TEST_F(ProdFileTest, CrLfAndLfFilesReadAlike) {
   EXPECT_EQ(store().textField(2, 1), "c");
 }
 
+// A file whose lines are not lines is refused and leaves the store as it was;
+// one cut short is read as far as it goes, with what it left out named, so a
+// load that takes files only whole can refuse it.
+TEST_F(ProdFileTest, LineEndsAndCutsAreRefusedOrNamed) {
+  const std::string changed =
+      "Numero;0;1;2;\r\nPeso;1;2;3;\r\nTolNeg;4;5;6;\r\nTara;7;8;9;\r\n"
+      "Codigo;A;B;C;\r\nDescricao;a;b;c;\r\n";
+  const auto without = [](std::string text, const std::string& gone) {
+    for (size_t at; (at = text.find(gone)) != std::string::npos;) text.erase(at, gone.size());
+    return text;
+  };
+  const std::string count = "Nº Prod Device: 3 Nº Prod File: 3";
+  const std::string loneCr =
+      "line 5 holds a CR not followed by LF (lines end in LF or CR LF, "
+      "never in CR alone)";
+  struct Case {
+    const char* what;
+    std::string file;
+    bool read;
+    Texts memo;
+    Texts gaps;
+    std::vector<uint32_t> pesoAndTara;  // product 0 afterwards; the device holds 1000 and 25
+  } cases[] = {
+      {"CR LF", changed, true, {count}, {}, {1, 7}},
+      {"LF", withLf(changed), true, {count}, {}, {1, 7}},
+      {"CR alone",  // it once made one line of 28 cells: 28 products, 25 of them blank
+       [&] {
+         std::string t = changed;
+         for (size_t at; (at = t.find("\r\n")) != std::string::npos;) t.replace(at, 2, "\r");
+         return t;
+       }(),
+       false,
+       {"Invalid File: line 1 holds a CR not followed by LF (lines end in LF or CR LF, never in CR "
+        "alone)"},
+       {},
+       {1000, 25}},
+      {"no line end at all",
+       without(changed, "\r\n"),
+       false,
+       {"Invalid File: no line end in the whole file, yet it holds several fields (lines end in LF "
+        "or CR LF)"},
+       {},
+       {1000, 25}},
+      {"a CR inside a line, after lines that loaded",
+       [&] {
+         std::string t = changed;
+         return t.replace(t.find("Codigo;A"), 8, "Codigo;\rA");
+       }(),
+       false,
+       {"Invalid File: " + loneCr},
+       {},
+       {1000, 25}},
+      {"cut in the middle, at a line end",
+       changed.substr(0, changed.find("Tara")),
+       true,
+       {"not in the file: Tara, Codigo, Descricao", count},
+       {"not in the file: Tara, Codigo, Descricao"},
+       {1, 25}},
+      {"cut inside the last value",
+       changed.substr(0, changed.size() - 3),
+       true,
+       {"Line 6: text after the last \";\" ignored: c",
+        "line 6 has no line end: the file is cut short", count},
+       {"line 6 has no line end: the file is cut short"},
+       {1, 7}},
+      {"cut after the last value's \";\"",
+       changed.substr(0, changed.size() - 2),
+       true,
+       {"line 6 has no line end: the file is cut short", count},
+       {"line 6 has no line end: the file is cut short"},
+       {1, 7}},
+  };
+  const std::vector<ProdRecord> before = records(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reread();
+    memo().clear();
+    const ProdFileRead result = read(c.file);
+    EXPECT_EQ(result.read, c.read);
+    EXPECT_EQ(memo(), c.memo);
+    EXPECT_EQ(result.gaps, c.gaps);
+    EXPECT_EQ(store().count(), 3u);
+    EXPECT_EQ((std::vector<uint32_t>{store().intField(0, 1), store().intField(0, 3)}),
+              c.pesoAndTara);
+    if (!c.read) {
+      EXPECT_EQ(records(3), before);
+    }
+  }
+}
+
 // A cell that is no number or lies outside its field's limits is not loaded;
 // the line, the product and the field are named, the stored value stays.
 TEST_F(ProdFileTest, IntegerCellsAreCheckedAgainstTheirFields) {
@@ -238,6 +328,8 @@ TEST_F(ProdFileTest, TheReaderTakesAnySlices) {
       b.feed(std::string_view(text).substr(at, step));
     b.finish();
     EXPECT_EQ(b.messages(), a.messages()) << step;
+    EXPECT_EQ(b.refusal(), a.refusal()) << step;
+    EXPECT_EQ(b.gaps(), a.gaps()) << step;
     for (size_t n = 0; n < 3; ++n) EXPECT_EQ(sliced.record(n), whole.record(n)) << step;
   }
 }

@@ -37,8 +37,9 @@ TEST(SnapshotFolderTest, RefusesLinksPartsListedTwiceAndPartsItDoesNotKnow) {
   struct Case {
     const char* what;
     std::vector<SnapshotFileEntry> files;
-    bool link;            // tables.txt a symbolic link to a file outside the folder
-    const char* refusal;  // in the error; none: read
+    bool link;             // tables.txt a symbolic link to a file outside the folder
+    const char* refusal;   // in the error; none: read
+    bool crAlone = false;  // the manifest's lines end in CR alone
   };
   const Case cases[] = {
       {"good", {tables}, false, nullptr},
@@ -48,6 +49,11 @@ TEST(SnapshotFolderTest, RefusesLinksPartsListedTwiceAndPartsItDoesNotKnow) {
        {tables, {"firmware", "fw.bin", sha256Hex(bytes)}},
        false,
        "part firmware is not a part of a snapshot"},
+      {"manifest lines ending in CR alone",
+       {tables},
+       false,
+       "snapshot.json: not a snapshot manifest: line 1 holds a CR not followed by LF",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,8 +66,11 @@ TEST(SnapshotFolderTest, RefusesLinksPartsListedTwiceAndPartsItDoesNotKnow) {
       std::filesystem::create_symlink(temp.file("outside.txt"), dir + "/tables.txt");
     else
       writeWhole(dir + "/tables.txt", content);
-    writeWhole(dir + "/" + kSnapshotManifestName,
-               snapshotManifestText({"RW4000 8.10", "2026-12-10T17:30:00Z", "test", c.files}));
+    std::string manifest =
+        snapshotManifestText({"RW4000 8.10", "2026-12-10T17:30:00Z", "test", c.files});
+    if (c.crAlone)
+      for (size_t at; (at = manifest.find("\r\n")) != std::string::npos;) manifest.erase(at + 1, 1);
+    writeWhole(dir + "/" + kSnapshotManifestName, manifest);
     FilePart part;
     std::string error;
     const std::optional<SnapshotFiles> read = readSnapshotFiles(dir, {&part}, error);

@@ -80,3 +80,29 @@ TEST(SnapshotRunTest, AReadBackThatDiffersIsReportedWithItsDifference) {
 }
 
 }  // namespace
+
+// A restore that ends early (the link lost) says which part it stopped at.
+TEST(SnapshotRunTest, ARestoreThatEndsEarlySaysWhichPartsWereWritten) {
+  FakePart a("a", Cmd::ReadSerialRx), b("b", Cmd::SendSerialString), c("c", Cmd::ReadClock);
+  SnapshotRun run(SnapshotRun::Goal::Restore, {&a, &b, &c}, "");
+  run.setFiles({Bytes{'2'}, Bytes{'2'}, Bytes{'2'}});
+  run.start();
+  run.replied(Cmd::ReadSerialRx);
+  EXPECT_EQ(run.stoppedText(), "stopped before writing anything");  // still checking the files
+  run.replied(Cmd::SendSerialString);
+  run.replied(Cmd::ReadClock);
+  EXPECT_EQ(run.stoppedText(),
+            "stopped at part 1 of 3 (a): a written in part or not at all; b, c not written");
+  run.replied(Cmd::ReadSerialRx);
+  EXPECT_EQ(run.stoppedText(),
+            "stopped at part 2 of 3 (b): a written and read back; b written in part or not at "
+            "all; c not written");
+  run.replied(Cmd::SendSerialString);
+  run.replied(Cmd::ReadClock);
+  ASSERT_TRUE(run.done());
+  EXPECT_EQ(run.stoppedText(), "");
+
+  SnapshotRun save(SnapshotRun::Goal::Save, {&a}, "");
+  save.start();
+  EXPECT_EQ(save.stoppedText(), "");
+}

@@ -256,6 +256,10 @@ TEST(UserListFile, RefusesWithTheLineNumber) {
       {ten + ten + "a\tb\n" + nine.substr(2 * ten.size()),
        "f line 3: 2 fields; login, password and name are three"},
       {std::string("a\0\tb\tc\n", 7) + nine, "f line 1: login holds a zero byte"},
+      {ten + "a\tb\tc\r" + nine.substr(ten.size()),
+       "f: line 2 holds a CR not followed by LF (lines end in LF or CR LF, never in CR alone)"},
+      {"a\tb\tc",
+       "f: no line end in the whole file, yet it holds several fields (lines end in LF or CR LF)"},
   };
   for (const Case& c : cases) {
     UserAccounts a;
