@@ -71,6 +71,8 @@ inline constexpr LoopbackRange kFirmwareE2e{"e2e firmware", 210, 213, kLock201Up
 inline constexpr LoopbackRange kFirmwareWindowSim{"ui firmware_window", 214, 215, kLock201Up};
 inline constexpr LoopbackRange kFirmwareBench{"bench firmware", 216, 216};
 inline constexpr LoopbackRange kTerminalE2e{"e2e terminal", 220, 224};
+// vantorctl against devices that send what they should not.
+inline constexpr LoopbackRange kHostileDeviceE2e{"e2e hostile device", 226, 227};
 inline constexpr LoopbackRange kLineSimulatorE2e{"e2e line simulator", 230, 231};
 inline constexpr LoopbackRange kUsersE2e{"e2e users", 235, 237};
 inline constexpr LoopbackRange kLoginSim{"ui login_sim", 239, 239};
@@ -85,7 +87,7 @@ inline constexpr std::array kAll{
     kSimSocketTest, kFirmwareE2e,      kFirmwareWindowSim, kFirmwareBench,
     kTerminalE2e,   kLineSimulatorE2e, kUsersE2e,          kLoginSim,
     kSnapshotE2e,   kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
-    kLogFaultsE2e};
+    kLogFaultsE2e,  kHostileDeviceE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)
