@@ -34,7 +34,19 @@ constexpr std::array<ModeName, static_cast<std::size_t>(FaultMode::Count)> kMode
     {FaultMode::BootNak, "boot-nak", "boot loader: answer the 10th line of an upload with 1"},
     {FaultMode::BootDrop, "boot-drop",
      "boot loader: drop the connection at the 50th line of the first upload"},
+    {FaultMode::Mute, "mute:CODE", "read requests of command CODE, never answer them"},
+    {FaultMode::Stray, "stray:CODE",
+     "answer requests of command CODE with a good status reply (51) instead"},
+    {FaultMode::NoStx, "nostx:CODE",
+     "answer requests of command CODE with 8 bytes that hold no STX"},
 }};
+
+// The modes that take a command code, by the name before the colon.
+struct CodedMode {
+  FaultMode mode;
+  std::string_view prefix;
+  std::uint8_t FaultSet::*code;
+};
 
 constexpr std::string_view kSlowPrefix = "slow:";
 
@@ -48,9 +60,34 @@ std::optional<std::uint32_t> parseMilliseconds(std::string_view text) {
   return value;
 }
 
+std::optional<std::uint8_t> parseCode(std::string_view text) {
+  unsigned value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || value > 255) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
 }  // namespace
 
 std::optional<std::string> FaultSet::add(std::string_view mode) {
+  const std::array<CodedMode, 3> coded{{{FaultMode::Mute, "mute:", &FaultSet::muteCode_},
+                                        {FaultMode::Stray, "stray:", &FaultSet::strayCode_},
+                                        {FaultMode::NoStx, "nostx:", &FaultSet::noStxCode_}}};
+  for (const CodedMode& c : coded) {
+    if (mode.starts_with(c.prefix)) {
+      const auto code = parseCode(mode.substr(c.prefix.size()));
+      if (!code) {
+        return "bad command code in '" + std::string(mode) + "': expected " +
+               std::string(c.prefix) + "CODE with CODE from 0 to 255";
+      }
+      modes_.set(static_cast<std::size_t>(c.mode));
+      this->*c.code = *code;
+      return std::nullopt;
+    }
+  }
   if (mode.starts_with(kSlowPrefix)) {
     const auto ms = parseMilliseconds(mode.substr(kSlowPrefix.size()));
     if (!ms) {
@@ -62,7 +99,7 @@ std::optional<std::string> FaultSet::add(std::string_view mode) {
     return std::nullopt;
   }
   for (const ModeName& entry : kModeNames) {
-    if (entry.mode != FaultMode::Slow && entry.name == mode) {
+    if (entry.name.find(':') == std::string_view::npos && entry.name == mode) {
       modes_.set(static_cast<std::size_t>(entry.mode));
       return std::nullopt;
     }
@@ -73,7 +110,23 @@ std::optional<std::string> FaultSet::add(std::string_view mode) {
 void FaultSet::clear() {
   modes_.reset();
   slowMs_ = 0;
+  muteCode_ = strayCode_ = noStxCode_ = 0;
 }
+
+CodeFault FaultSet::codeFault(std::uint8_t code) const {
+  if (has(FaultMode::Mute) && code == muteCode_) {
+    return CodeFault::Mute;
+  }
+  if (has(FaultMode::Stray) && code == strayCode_) {
+    return CodeFault::Stray;
+  }
+  if (has(FaultMode::NoStx) && code == noStxCode_) {
+    return CodeFault::NoStx;
+  }
+  return CodeFault::None;
+}
+
+Bytes FaultSet::noStxBytes() { return Bytes(kNoStxLength, 0x55); }
 
 std::string FaultSet::describe() const {
   std::string text;
@@ -84,8 +137,24 @@ std::string FaultSet::describe() const {
     if (!text.empty()) {
       text += ' ';
     }
-    text += entry.mode == FaultMode::Slow ? std::string(kSlowPrefix) + std::to_string(slowMs_)
-                                          : std::string(entry.name);
+    const std::string_view name = entry.name.substr(0, entry.name.find(':'));
+    switch (entry.mode) {
+      case FaultMode::Slow:
+        text += std::string(name) + ":" + std::to_string(slowMs_);
+        break;
+      case FaultMode::Mute:
+        text += std::string(name) + ":" + std::to_string(muteCode_);
+        break;
+      case FaultMode::Stray:
+        text += std::string(name) + ":" + std::to_string(strayCode_);
+        break;
+      case FaultMode::NoStx:
+        text += std::string(name) + ":" + std::to_string(noStxCode_);
+        break;
+      default:
+        text += std::string(name);
+        break;
+    }
   }
   return text.empty() ? "none" : text;
 }

@@ -34,8 +34,18 @@ enum class FaultMode : std::size_t {
   BootNak,        // the boot loader answers the 10th line of an upload with "1"
   // The boot loader drops the connection in the middle of an upload.
   BootDrop,
+
+  // One command code answered wrongly; the code is given with the mode ("mute:14").
+  Mute,   // requests of the code read, never answered
+  Stray,  // requests of the code answered with a good status reply (51) instead
+  NoStx,  // requests of the code answered with bytes that hold no STX
   Count
 };
+
+// How a request of one code is answered under the per-code modes.
+enum class CodeFault { None, Mute, Stray, NoStx };
+inline constexpr std::uint8_t kStrayReplyCode = 51;
+inline constexpr std::size_t kNoStxLength = 8;
 
 inline constexpr std::size_t kGarbageLength = 5;
 inline constexpr std::size_t kSplitPieces = 3;
@@ -53,6 +63,10 @@ class FaultSet {
   bool has(FaultMode mode) const { return modes_.test(static_cast<std::size_t>(mode)); }
   bool empty() const { return modes_.none(); }
   std::uint32_t slowMs() const { return slowMs_; }
+  // The per-code mode that applies to a request of `code`, if any.
+  CodeFault codeFault(std::uint8_t code) const;
+  // What nostx:CODE sends in place of a reply: bytes none of which is STX.
+  static Bytes noStxBytes();
 
   // Active modes as they would be typed, e.g. "garbage slow:250".
   std::string describe() const;
@@ -67,6 +81,7 @@ class FaultSet {
  private:
   std::bitset<static_cast<std::size_t>(FaultMode::Count)> modes_;
   std::uint32_t slowMs_ = 0;
+  std::uint8_t muteCode_ = 0, strayCode_ = 0, noStxCode_ = 0;
 };
 
 // Cuts bytes into `count` consecutive non-empty pieces of near-equal size

@@ -45,7 +45,21 @@ void MainConnection::onReadyRead() {
     if (faults_.has(FaultMode::Silent) || (boot_ && boot_->inBootLoader())) {
       continue;
     }
-    const Bytes reply = faults_.shape(device_.reply(*request), rng_);
+    Bytes answer;
+    switch (faults_.codeFault(request->command)) {
+      case CodeFault::Mute:
+        continue;
+      case CodeFault::Stray:
+        answer = device_.reply(Frame{request->counter, kStrayReplyCode, {}});
+        break;
+      case CodeFault::NoStx:
+        answer = FaultSet::noStxBytes();
+        break;
+      case CodeFault::None:
+        answer = device_.reply(*request);
+        break;
+    }
+    const Bytes reply = faults_.shape(std::move(answer), rng_);
     pipeline_->send(QByteArray(reinterpret_cast<const char*>(reply.data()),
                                static_cast<qsizetype>(reply.size())));
   }

@@ -1,7 +1,10 @@
 // vantorctl against devices that send what they should not: texts with
-// escape sequences and control bytes. Addresses of loopback::kHostileDeviceE2e.
+// escape sequences and control bytes, and a trace poll answered with another
+// reply, with bytes that are no frame, or never. Addresses of
+// loopback::kHostileDeviceE2e.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -56,5 +59,44 @@ TEST(HostileDeviceE2E, DeviceTextsArePrintedAsPrintableTextAndEscapedInJson) {
     } else {
       EXPECT_EQ(r.out.rfind("Version: RW4000 \\x1B[2J\\x07\\rEVIL \xc3\xa9\n", 0), 0u) << r.out;
     }
+  }
+}
+
+// The device takes the trace poll (command 14) but answers it wrongly or not
+// at all: the recording is no trace (exit 3), and the message names what came.
+// A recording shorter than two reply timeouts ends before the channel gives the
+// poll up; a longer one ends when it does.
+TEST(HostileDeviceE2E, ATracePollAnsweredWronglyOrNeverEndsWithExit3) {
+  const char* host = loopback::kHostileDeviceE2e.host(1);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("trace.txt");
+  struct Case {
+    const char* fault;
+    QStringList options;
+    std::string message;
+  } cases[] = {
+      {"mute:14", {"--seconds", "1"}, "no trace recorded in 1 s: no reply to command 14"},
+      {"stray:14",
+       {"--seconds", "1"},
+       "no trace recorded in 1 s: unexpected reply 51 to command 14"},
+      {"nostx:14",
+       {"--seconds", "1"},
+       "no trace recorded in 1 s: bytes without STX instead of the reply to command 14"},
+      {"stray:14",
+       {"--seconds", "5", "--reply-timeout", "200"},
+       "no good reply to command 14 (sent twice; last error: unexpected reply 51 to command 14)"},
+      {"nostx:14",
+       {"--seconds", "5", "--reply-timeout", "200"},
+       "no good reply to command 14 (sent twice; last error: bytes without STX instead of the "
+       "reply to command 14)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault + (" " + c.options.join(' ').toStdString()));
+    SimProcess sim(host, {c.fault});
+    ASSERT_TRUE(sim.ready());
+    const CtlResult r = runCtl(QStringList{"--host", host, "trace", "record", path} + c.options);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.err, "vantorctl: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
   }
 }
