@@ -34,6 +34,8 @@ constexpr std::array<ModeName, static_cast<std::size_t>(FaultMode::Count)> kMode
     {FaultMode::BootNak, "boot-nak", "boot loader: answer the 10th line of an upload with 1"},
     {FaultMode::BootDrop, "boot-drop",
      "boot loader: drop the connection at the 50th line of the first upload"},
+    {FaultMode::BootStuck, "boot-stuck",
+     "boot loader: never finish a write, report status 2 (WRITING) for ever"},
     {FaultMode::Mute, "mute:CODE", "read requests of command CODE, never answer them"},
     {FaultMode::Stray, "stray:CODE",
      "answer requests of command CODE with a good status reply (51) instead"},

@@ -34,6 +34,7 @@ enum class FaultMode : std::size_t {
   BootNak,        // the boot loader answers the 10th line of an upload with "1"
   // The boot loader drops the connection in the middle of an upload.
   BootDrop,
+  BootStuck,  // the boot loader never finishes a write: its status stays 2 (WRITING)
 
   // One command code answered wrongly; the code is given with the mode ("mute:14").
   Mute,   // requests of the code read, never answered

@@ -308,7 +308,7 @@ TEST(FaultSet, PerCodeModesAnswerOnlyTheirCommandWrongly) {
   EXPECT_EQ(junk.size(), rwsim::kNoStxLength);
   EXPECT_EQ(std::count(junk.begin(), junk.end(), 0x02), 0);
   const std::string help = rwsim::FaultSet::modeHelp();
-  for (const char* name : {"mute:CODE", "stray:CODE", "nostx:CODE"})
+  for (const char* name : {"mute:CODE", "stray:CODE", "nostx:CODE", "boot-stuck"})
     EXPECT_NE(help.find(std::string("\n  ") + name + "  "), std::string::npos) << name;
   faults.clear();
   EXPECT_EQ(faults.codeFault(14), rwsim::CodeFault::None);

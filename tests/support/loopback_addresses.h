@@ -70,6 +70,9 @@ inline constexpr LoopbackRange kSimSocketTest{"sim socket test", 201, 215, kLock
 inline constexpr LoopbackRange kFirmwareE2e{"e2e firmware", 210, 213, kLock201Up};
 inline constexpr LoopbackRange kFirmwareWindowSim{"ui firmware_window", 214, 215, kLock201Up};
 inline constexpr LoopbackRange kFirmwareBench{"bench firmware", 216, 216};
+// vantorctl firmware against stand-in boot loaders that misbehave.
+inline constexpr LoopbackRange kFirmwareFaultsE2e{"e2e firmware faults", 217, 218};
+inline constexpr LoopbackRange kFirmwareWindowFaults{"ui firmware_window faults", 219, 219};
 inline constexpr LoopbackRange kTerminalE2e{"e2e terminal", 220, 224};
 // vantorctl against devices that send what they should not.
 inline constexpr LoopbackRange kHostileDeviceE2e{"e2e hostile device", 226, 227};
@@ -80,14 +83,16 @@ inline constexpr LoopbackRange kSnapshotE2e{"e2e snapshot", 242, 244};
 inline constexpr LoopbackRange kSnapshotSim{"ui snapshot_sim", 245, 245};
 inline constexpr LoopbackRange kJsonE2e{"e2e json", 250, 252};
 
-inline constexpr std::array kAll{
-    kVantorctlE2e,  kLinkBench,        kParamsBench,       kWindowSim,
-    kConfigE2e,     kProductsE2e,      kProductsBench,     kTraceE2e,
-    kPesoSim,       kDiagnosisE2e,     kLogBench,          kPeripheralsE2e,
-    kSimSocketTest, kFirmwareE2e,      kFirmwareWindowSim, kFirmwareBench,
-    kTerminalE2e,   kLineSimulatorE2e, kUsersE2e,          kLoginSim,
-    kSnapshotE2e,   kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
-    kLogFaultsE2e,  kHostileDeviceE2e};
+inline constexpr std::array kAll{kVantorctlE2e,    kLinkBench,         kParamsBench,
+                                 kWindowSim,       kConfigE2e,         kProductsE2e,
+                                 kProductsBench,   kTraceE2e,          kPesoSim,
+                                 kDiagnosisE2e,    kLogBench,          kPeripheralsE2e,
+                                 kSimSocketTest,   kFirmwareE2e,       kFirmwareWindowSim,
+                                 kFirmwareBench,   kTerminalE2e,       kLineSimulatorE2e,
+                                 kUsersE2e,        kLoginSim,          kSnapshotE2e,
+                                 kSnapshotSim,     kJsonE2e,           kWiresharkDissector,
+                                 kLogFaultsE2e,    kFirmwareFaultsE2e, kFirmwareWindowFaults,
+                                 kHostileDeviceE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)
