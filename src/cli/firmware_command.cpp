@@ -261,8 +261,8 @@ void FirmwareCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) 
   sub->add_option("--write-timeout", *writeTimeout,
                   format("seconds the boot loader has, from the write request, to report the "
                          "firmware written (WRITED); after them the run ends with exit %d, "
-                         "naming the status it reported last; %g to %g",
-                         kExitNoReply, kMinWriteTimeoutSeconds, kMaxWriteTimeoutSeconds))
+                         "naming the status it reported last",
+                         kExitNoReply))
       ->type_name("SECONDS")
       ->check(CLI::Range(kMinWriteTimeoutSeconds, kMaxWriteTimeoutSeconds))
       ->capture_default_str();
