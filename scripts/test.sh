@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite through ctest, the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end
+# tests of vantorctl and rw4000-sim built with both as well, then each fuzz
 # target for a short bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,11 +20,13 @@ stage() {
   [ -z "$1" ] || echo "== $1"
 }
 
-# Runs ctest in a build folder and adds its test count to the total.
+# Runs ctest in build folder $1, with further ctest options after it, and
+# adds its test count to the total.
 run_ctest() {
-  local log
+  local log dir="$1"
+  shift
   log="$(mktemp)"
-  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2) | tee "$log"
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@") | tee "$log"
   passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)))
   rm -f "$log"
 }
@@ -68,6 +71,18 @@ if [ ! -f "$root/build-asan/build.ninja" ]; then
 fi
 ninja -C "$root/build-asan"
 run_ctest "$root/build-asan"
+
+# vantorctl, rw4000-sim and the end-to-end tests that run them, built with the
+# sanitizers and without the window; the tests start the sanitized programs of
+# this folder, so a fault at any point of a command's run, its exit included,
+# fails its test.
+stage "vantorctl and rw4000-sim end to end under ASan and UBSan"
+if [ ! -f "$root/build-asan-e2e/build.ninja" ]; then
+  cmake -S "$root" -B "$root/build-asan-e2e" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DVANTOR_SANITIZE=ON -DVANTOR_WIDGETS=OFF -DVANTOR_WERROR=ON >/dev/null
+fi
+ninja -C "$root/build-asan-e2e" e2e_tests firmware_e2e_tests
+run_ctest "$root/build-asan-e2e" -L e2e
 
 stage "fuzz targets, ${fuzz_seconds}s each"
 if [ ! -f "$root/build-fuzz/build.ninja" ]; then

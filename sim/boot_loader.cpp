@@ -45,7 +45,7 @@ void BootLoader::start(BootMode mode) {
   write_ = Write::Idle;
 }
 
-std::string BootLoader::status(std::int64_t nowMs) {
+std::string BootLoader::status(std::int64_t nowMs, bool stuck) {
   switch (write_) {
     case Write::Idle:
       return "0";
@@ -53,7 +53,7 @@ std::string BootLoader::status(std::int64_t nowMs) {
       write_ = Write::Writing;
       return "1";
     case Write::Writing:
-      if (nowMs < writeDoneAtMs_) {
+      if (stuck || nowMs < writeDoneAtMs_) {
         return "2";
       }
       write_ = Write::Done;
@@ -104,7 +104,7 @@ BootAnswer BootLoader::handle(std::string_view request, std::int64_t nowMs,
     return {"0", Effect::None};
   }
   if (request == "S") {
-    return {"0" + status(nowMs), Effect::None};
+    return {"0" + status(nowMs, faults.has(FaultMode::BootStuck)), Effect::None};
   }
   if (request == "R") {
     return {std::nullopt, Effect::RestartIntoApplication};

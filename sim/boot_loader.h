@@ -23,6 +23,7 @@ inline constexpr int kBootRestartDelayMs = 300;
 inline constexpr int kRestartDownMs = 500;
 // With boot-nak this line of an upload is answered "1"; with boot-drop the
 // connection is dropped when this line arrives (once per boot-mode start).
+// With boot-stuck a write never finishes.
 inline constexpr std::uint32_t kNakLine = 10;
 inline constexpr std::uint32_t kDropLine = 50;
 
@@ -48,8 +49,9 @@ class BootLoader {
   std::uint32_t imagesWritten() const { return imagesWritten_; }
 
  private:
-  // The status character: 0 idle, 1 started, 2 writing, 3 failed, 4 written.
-  std::string status(std::int64_t nowMs);
+  // The status character: 0 idle, 1 started, 2 writing, 3 failed, 4 written;
+  // a stuck write stays at 2.
+  std::string status(std::int64_t nowMs, bool stuck);
 
   BootMode mode_ = BootMode::Application;
   bool receiving_ = false;

@@ -36,7 +36,21 @@ constexpr std::array<ModeName, static_cast<std::size_t>(FaultMode::Count)> kMode
     {FaultMode::BootNak, "boot-nak", "boot loader: answer the 10th line of an upload with 1"},
     {FaultMode::BootDrop, "boot-drop",
      "boot loader: drop the connection at the 50th line of the first upload"},
+    {FaultMode::BootStuck, "boot-stuck",
+     "boot loader: never finish a write, report status 2 (WRITING) for ever"},
+    {FaultMode::Mute, "mute:CODE", "read requests of command CODE, never answer them"},
+    {FaultMode::Stray, "stray:CODE",
+     "answer requests of command CODE with a good status reply (51) instead"},
+    {FaultMode::NoStx, "nostx:CODE",
+     "answer requests of command CODE with 8 bytes that hold no STX"},
 }};
+
+// The modes that take a command code, by the name before the colon.
+struct CodedMode {
+  FaultMode mode;
+  std::string_view prefix;
+  std::uint8_t FaultSet::*code;
+};
 
 constexpr std::string_view kSlowPrefix = "slow:";
 constexpr std::string_view kCutPrefix = "cut-at:";
@@ -52,13 +66,18 @@ std::optional<std::uint32_t> parseNumber(std::string_view text, std::uint32_t ma
   return value;
 }
 
+std::optional<std::uint8_t> parseCode(std::string_view text) {
+  const auto value = parseNumber(text, 255);
+  return value ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*value)) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> FaultSet::add(std::string_view mode) {
   if (mode.starts_with(kCutPrefix)) {
     const std::string_view rest = mode.substr(kCutPrefix.size());
     const std::size_t colon = rest.find(':');
-    const auto code = parseNumber(rest.substr(0, colon), 255);
+    const auto code = parseCode(rest.substr(0, colon));
     const auto request = colon == std::string_view::npos
                              ? std::nullopt
                              : parseNumber(rest.substr(colon + 1), kMaxCutRequest);
@@ -72,6 +91,21 @@ std::optional<std::string> FaultSet::add(std::string_view mode) {
     cutRequest_ = *request;
     return std::nullopt;
   }
+  const std::array<CodedMode, 3> coded{{{FaultMode::Mute, "mute:", &FaultSet::muteCode_},
+                                        {FaultMode::Stray, "stray:", &FaultSet::strayCode_},
+                                        {FaultMode::NoStx, "nostx:", &FaultSet::noStxCode_}}};
+  for (const CodedMode& c : coded) {
+    if (mode.starts_with(c.prefix)) {
+      const auto code = parseCode(mode.substr(c.prefix.size()));
+      if (!code) {
+        return "bad command code in '" + std::string(mode) + "': expected " +
+               std::string(c.prefix) + "CODE with CODE from 0 to 255";
+      }
+      modes_.set(static_cast<std::size_t>(c.mode));
+      this->*c.code = *code;
+      return std::nullopt;
+    }
+  }
   if (mode.starts_with(kSlowPrefix)) {
     const auto ms = parseNumber(mode.substr(kSlowPrefix.size()), kMaxSlowMs);
     if (!ms) {
@@ -83,7 +117,7 @@ std::optional<std::string> FaultSet::add(std::string_view mode) {
     return std::nullopt;
   }
   for (const ModeName& entry : kModeNames) {
-    if (entry.mode != FaultMode::Slow && entry.mode != FaultMode::CutAt && entry.name == mode) {
+    if (entry.name.find(':') == std::string_view::npos && entry.name == mode) {
       modes_.set(static_cast<std::size_t>(entry.mode));
       return std::nullopt;
     }
@@ -96,7 +130,23 @@ void FaultSet::clear() {
   slowMs_ = 0;
   cutCode_ = 0;
   cutRequest_ = 0;
+  muteCode_ = strayCode_ = noStxCode_ = 0;
 }
+
+CodeFault FaultSet::codeFault(std::uint8_t code) const {
+  if (has(FaultMode::Mute) && code == muteCode_) {
+    return CodeFault::Mute;
+  }
+  if (has(FaultMode::Stray) && code == strayCode_) {
+    return CodeFault::Stray;
+  }
+  if (has(FaultMode::NoStx) && code == noStxCode_) {
+    return CodeFault::NoStx;
+  }
+  return CodeFault::None;
+}
+
+Bytes FaultSet::noStxBytes() { return Bytes(kNoStxLength, 0x55); }
 
 std::string FaultSet::describe() const {
   std::string text;
@@ -107,13 +157,27 @@ std::string FaultSet::describe() const {
     if (!text.empty()) {
       text += ' ';
     }
-    if (entry.mode == FaultMode::Slow) {
-      text += std::string(kSlowPrefix) + std::to_string(slowMs_);
-    } else if (entry.mode == FaultMode::CutAt) {
-      text +=
-          std::string(kCutPrefix) + std::to_string(cutCode_) + ":" + std::to_string(cutRequest_);
-    } else {
-      text += std::string(entry.name);
+    const std::string_view name = entry.name.substr(0, entry.name.find(':'));
+    switch (entry.mode) {
+      case FaultMode::Slow:
+        text += std::string(name) + ":" + std::to_string(slowMs_);
+        break;
+      case FaultMode::Mute:
+        text += std::string(name) + ":" + std::to_string(muteCode_);
+        break;
+      case FaultMode::Stray:
+        text += std::string(name) + ":" + std::to_string(strayCode_);
+        break;
+      case FaultMode::NoStx:
+        text += std::string(name) + ":" + std::to_string(noStxCode_);
+        break;
+      case FaultMode::CutAt:
+        text += std::string(name) + ":" + std::to_string(cutCode_) + ":" +
+                std::to_string(cutRequest_);
+        break;
+      default:
+        text += std::string(name);
+        break;
     }
   }
   return text.empty() ? "none" : text;

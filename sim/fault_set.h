@@ -37,8 +37,19 @@ enum class FaultMode : std::size_t {
   BootNak,        // the boot loader answers the 10th line of an upload with "1"
   // The boot loader drops the connection in the middle of an upload.
   BootDrop,
+  BootStuck,  // the boot loader never finishes a write: its status stays 2 (WRITING)
+
+  // One command code answered wrongly; the code is given with the mode ("mute:14").
+  Mute,   // requests of the code read, never answered
+  Stray,  // requests of the code answered with a good status reply (51) instead
+  NoStx,  // requests of the code answered with bytes that hold no STX
   Count
 };
+
+// How a request of one code is answered under the per-code modes.
+enum class CodeFault { None, Mute, Stray, NoStx };
+inline constexpr std::uint8_t kStrayReplyCode = 51;
+inline constexpr std::size_t kNoStxLength = 8;
 
 inline constexpr std::size_t kGarbageLength = 5;
 inline constexpr std::size_t kSplitPieces = 3;
@@ -60,6 +71,10 @@ class FaultSet {
   // cut-at:CODE:N: the command code whose requests are counted, and N.
   std::uint8_t cutCode() const { return cutCode_; }
   std::uint32_t cutRequest() const { return cutRequest_; }
+  // The per-code mode that applies to a request of `code`, if any.
+  CodeFault codeFault(std::uint8_t code) const;
+  // What nostx:CODE sends in place of a reply: bytes none of which is STX.
+  static Bytes noStxBytes();
 
   // Active modes as they would be typed, e.g. "garbage slow:250".
   std::string describe() const;
@@ -76,6 +91,7 @@ class FaultSet {
   std::uint32_t slowMs_ = 0;
   std::uint8_t cutCode_ = 0;
   std::uint32_t cutRequest_ = 0;
+  std::uint8_t muteCode_ = 0, strayCode_ = 0, noStxCode_ = 0;
 };
 
 // Counts the requests of one main-port connection for the cut-at mode.

@@ -49,7 +49,21 @@ void MainConnection::onReadyRead() {
       socket_->close();  // the replies written before still go out first
       return;
     }
-    const Bytes reply = faults_.shape(device_.reply(*request), rng_);
+    Bytes answer;
+    switch (faults_.codeFault(request->command)) {
+      case CodeFault::Mute:
+        continue;
+      case CodeFault::Stray:
+        answer = device_.reply(Frame{request->counter, kStrayReplyCode, {}});
+        break;
+      case CodeFault::NoStx:
+        answer = FaultSet::noStxBytes();
+        break;
+      case CodeFault::None:
+        answer = device_.reply(*request);
+        break;
+    }
+    const Bytes reply = faults_.shape(std::move(answer), rng_);
     pipeline_->send(QByteArray(reinterpret_cast<const char*>(reply.data()),
                                static_cast<qsizetype>(reply.size())));
   }

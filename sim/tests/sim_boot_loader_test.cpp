@@ -60,6 +60,20 @@ TEST(SimBootLoader, AnUploadIsCheckedWrittenAndReported) {
   }
 }
 
+TEST(SimBootLoader, AStuckWriteReportsWritingForEver) {
+  FaultSet stuck;
+  ASSERT_FALSE(stuck.add("boot-stuck"));
+  BootLoader boot;
+  boot.start(BootMode::Boot);
+  reply(boot, "U0", 0, stuck);
+  EXPECT_EQ(reply(boot, kGood, 0, stuck), "0");
+  EXPECT_EQ(reply(boot, "W", 0, stuck), "0");
+  EXPECT_EQ(reply(boot, "S", 0, stuck), "01");
+  for (const std::int64_t now : {100, 10000, 10000000})
+    EXPECT_EQ(reply(boot, "S", now, stuck), "02") << now;
+  EXPECT_EQ(boot.imagesWritten(), 0u);
+}
+
 TEST(SimBootLoader, FaultModesRefuseTheTenthLineAndDropTheFiftiethOnce) {
   FaultSet nak;
   ASSERT_FALSE(nak.add("boot-nak"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -329,6 +330,30 @@ TEST(FaultSet, ACutComesAtTheNthRequestOfItsCode) {
   ASSERT_FALSE(faults.add("cut-at:63:2"));
   EXPECT_FALSE(later.cutsAt(faults, 63));
   EXPECT_TRUE(later.cutsAt(faults, 63));
+}
+
+TEST(FaultSet, PerCodeModesAnswerOnlyTheirCommandWrongly) {
+  for (const char* bad : {"mute:", "mute:256", "stray:x", "nostx:-1", "mute:14 "}) {
+    rwsim::FaultSet faults;
+    EXPECT_TRUE(faults.add(bad).has_value()) << bad;
+  }
+  rwsim::FaultSet faults;
+  ASSERT_FALSE(faults.add("mute:14"));
+  ASSERT_FALSE(faults.add("stray:70"));
+  ASSERT_FALSE(faults.add("nostx:52"));
+  EXPECT_EQ(faults.describe(), "mute:14 stray:70 nostx:52");
+  EXPECT_EQ(faults.codeFault(14), rwsim::CodeFault::Mute);
+  EXPECT_EQ(faults.codeFault(70), rwsim::CodeFault::Stray);
+  EXPECT_EQ(faults.codeFault(52), rwsim::CodeFault::NoStx);
+  EXPECT_EQ(faults.codeFault(51), rwsim::CodeFault::None);
+  const Bytes junk = rwsim::FaultSet::noStxBytes();
+  EXPECT_EQ(junk.size(), rwsim::kNoStxLength);
+  EXPECT_EQ(std::count(junk.begin(), junk.end(), 0x02), 0);
+  const std::string help = rwsim::FaultSet::modeHelp();
+  for (const char* name : {"mute:CODE", "stray:CODE", "nostx:CODE", "boot-stuck"})
+    EXPECT_NE(help.find(std::string("\n  ") + name + "  "), std::string::npos) << name;
+  faults.clear();
+  EXPECT_EQ(faults.codeFault(14), rwsim::CodeFault::None);
 }
 
 TEST(CommandLine, HostMustBeLoopbackV4) {

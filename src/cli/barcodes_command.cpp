@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "link/frame.h"
 #include "monitor/memory_access.h"
 
@@ -23,7 +24,8 @@ void BarcodesCommand::connected(CtlSession& session) {
 void BarcodesCommand::replied(CtlSession& session, Cmd code, ByteView frame) {
   if (code != Cmd::ReadBarcodeBuffer) return;
   const ByteView payload = frame::replyPayload(frame);
-  for (const std::string& line : barcodeDumpLines(payload)) std::printf("%s\n", line.c_str());
+  for (const std::string& line : barcodeDumpLines(payload))
+    std::printf("%s\n", printableText(line).c_str());
   std::fflush(stdout);
   session.finish(kExitOk);
 }

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/printable_text.h"
+
 namespace vantor {
 
 void ClockCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
@@ -25,7 +27,7 @@ void ClockCommand::connected(CtlSession& session) {
 void ClockCommand::replied(CtlSession& session, Cmd code, ByteView) {
   if (code != (set_ ? Cmd::SetClock : Cmd::ReadClock)) return;
   if (!set_) {
-    std::printf("%s\n", session.device().clockSerial.controls.dateStr.c_str());
+    std::printf("%s\n", printableText(session.device().clockSerial.controls.dateStr).c_str());
     std::fflush(stdout);
   }
   session.finish(kExitOk);

@@ -122,15 +122,21 @@ void CtlSession::watchConnect(uint16_t port) {
   deadline_.start();
 }
 
-int CtlSession::run(CtlCommand& command) {
-  command_ = &command;
+int CtlSession::run(std::unique_ptr<CtlCommand> command) {
+  command_ = command.get();
+  const int code = runCommand(*command);
+  command_ = nullptr;
+  command.reset();
+  return code;
+}
+
+int CtlSession::runCommand(CtlCommand& command) {
   command.prepare(*this);
   if (done_) return exitCode_;
   if (command.start(*this)) {
     if (!done_) QCoreApplication::exec();
     deadline_.stop();
     ownAlerts_.reset();
-    command_ = nullptr;
     return exitCode_;
   }
 
@@ -172,7 +178,6 @@ int CtlSession::run(CtlCommand& command) {
   if (!done_) QCoreApplication::exec();
   deadline_.stop();
   d.connection.LanOffClick();
-  command_ = nullptr;
   return exitCode_;
 }
 

@@ -70,8 +70,9 @@ class CtlSession {
   ~CtlSession();
 
   // Prepares the command, connects, runs the event loop until the run ends;
-  // returns the exit code.
-  int run(CtlCommand& command);
+  // returns the exit code. The command's subscriptions, sockets and timers live
+  // on the device, so the command ends here, before the session and its device.
+  int run(std::unique_ptr<CtlCommand> command);
   // Ends the run with this exit code; the first call counts.
   void finish(int code);
   // Prints "vantorctl: MESSAGE" on stderr and ends the run, unless it has ended already.
@@ -96,6 +97,7 @@ class CtlSession {
   double timeoutSeconds() const { return timeoutSeconds_; }
 
  private:
+  int runCommand(CtlCommand& command);
   void deadlinePassed();
   // fail() for a reason of the link, with the command's stoppedAt() line.
   void failStopped(int code, const std::string& message, RunStop why);

@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "base/file_bytes.h"
+#include "base/printable_text.h"
 #include "base/text_format.h"
 #include "firmware/firmware_upload.h"
 #include "firmware/intel_hex.h"
@@ -17,9 +19,10 @@ namespace vantor {
 // that shows the application is back.
 class FirmwareCommand::Run {
  public:
-  Run(CtlSession& session, const std::string& path)
+  Run(CtlSession& session, const std::string& path, double writeTimeoutSeconds)
       : session_(session), path_(path), fw_(session.device().seams) {
     fw_.host = session.host();
+    fw_.setWriteTimeoutMs(static_cast<int>(std::ceil(writeTimeoutSeconds * 1000)));
     events_ = fw_.onEvent.connect([this](FirmwareEvent e) { event(e); });
     changes_ = fw_.onChange.connect([this] { changed(); });
     deadline_.setSingleShot(true);
@@ -42,7 +45,10 @@ class FirmwareCommand::Run {
   enum class Phase { Version, Boot, Upload, Write, Application };
   static constexpr int kProgressMs = 100;
 
-  void alive() { deadline_.start(); }
+  void alive() {
+    deadline_.start();
+    logSeen_ = fw_.log().total();
+  }
 
   void changed() {
     if (fw_.linesSent() != shownLines_) {
@@ -77,10 +83,15 @@ class FirmwareCommand::Run {
       case FirmwareEvent::ReplyFailed:
         session_.fail(kExitRefused, refusal());
         break;
+      case FirmwareEvent::WriteUnconfirmed:
+        session_.fail(kExitNoReply,
+                      format("the boot loader did not confirm the write within %g s; %s",
+                             fw_.writeTimeoutMs() / 1000.0, fw_.lastWriteReport().c_str()));
+        break;
       case FirmwareEvent::StatusRead:
         alive();
         phase_ = Phase::Write;
-        session_.progress("writing: " + fw_.view().edit2);
+        session_.progress("writing: " + printableText(fw_.view().edit2));
         if (fw_.statusChar() == '3')
           session_.fail(kExitRefused, "the device could not write the firmware (status FAILED)");
         break;
@@ -103,9 +114,9 @@ class FirmwareCommand::Run {
       return;
     }
     if (++bootRequests_ > kMaxBootRequests) {
-      session_.fail(
-          kExitRefused,
-          format("the device did not start its boot loader (version \"%s\")", v.edit2.c_str()));
+      session_.fail(kExitRefused,
+                    format("the device did not start its boot loader (version \"%s\")",
+                           printableText(v.edit2).c_str()));
       return;
     }
     phase_ = Phase::Boot;
@@ -113,15 +124,19 @@ class FirmwareCommand::Run {
     fw_.BtBootClick();
   }
 
+  // The step the boot loader's state names, not the command's phase: the
+  // write is asked while the phase is still the upload.
   std::string refusal() const {
-    switch (phase_) {
-      case Phase::Upload:
+    switch (fw_.state()) {
+      case 'U':
         return fw_.linesSent() == 0 ? std::string("the boot loader refused the start of the upload")
                                     : format("the boot loader refused line %zu of %zu",
                                              fw_.linesSent(), fw_.lineCount());
-      case Phase::Write:
-        return "the boot loader refused the write or status request";
-      case Phase::Boot:
+      case 'W':
+        return "the boot loader refused the write";
+      case 'S':
+        return "the boot loader refused the status request";
+      case 'B':
         return "the device refused boot mode";
       default:
         return "the device refused the version query";
@@ -138,7 +153,7 @@ class FirmwareCommand::Run {
     replies_ = d.channel.onReply.connect([this](Cmd code, ByteView) {
       if (code != Cmd::ReadVersion || session_.done()) return;
       std::printf("Firmware written; the device runs \"%s\"\n",
-                  session_.device().liveStatus.version().c_str());
+                  printableText(session_.device().liveStatus.version()).c_str());
       std::fflush(stdout);
       session_.finish(kExitOk);
     });
@@ -146,32 +161,74 @@ class FirmwareCommand::Run {
     d.connection.LanOnClick();  // the connection retries on its own until the device is back
   }
 
+  // A silence while the boot loader's link is up is a protocol fault (3): it
+  // took the link and then did not answer, never restarted into boot mode, or
+  // sent what is no reply. A link that is down, or never came up, is a
+  // connection fault (1).
   void deadlinePassed() {
     const double s = session_.timeoutSeconds();
-    switch (phase_) {
-      case Phase::Application:
-        session_.fail(kExitConnection,
-                      format("the firmware is written, but the application did not answer on "
-                             "%s:%u within %g s",
-                             session_.host().c_str(), kMainPort, s));
-        break;
-      case Phase::Version:
-        session_.fail(kExitConnection, format("no answer from %s:%u within %g s (last error: %s)",
-                                              session_.host().c_str(), kBootLoaderPort, s,
-                                              fw_.view().bar(FirmwarePanel::Error).empty()
-                                                  ? "none"
-                                                  : fw_.view().bar(FirmwarePanel::Error).c_str()));
-        break;
-      default: {
-        const bool up = fw_.view().bar(FirmwarePanel::Link) == "Conect Boot";
-        session_.fail(kExitConnection,
-                      up ? format("no usable reply from the boot loader at %s:%u within %g s",
-                                  session_.host().c_str(), kBootLoaderPort, s)
-                         : format("the link to %s:%u was lost and did not come back within %g s",
-                                  session_.host().c_str(), kBootLoaderPort, s));
-        break;
-      }
+    const std::string& host = session_.host();
+    if (phase_ == Phase::Application) {
+      session_.fail(kExitConnection,
+                    format("the firmware is written, but the application did not answer on "
+                           "%s:%u within %g s",
+                           host.c_str(), kMainPort, s));
+      return;
     }
+    if (fw_.lan2().connected()) {
+      session_.fail(kExitNoReply, silenceText(s));
+      return;
+    }
+    if (phase_ == Phase::Version) {
+      const std::string& error = fw_.view().bar(FirmwarePanel::Error);
+      session_.fail(kExitConnection,
+                    format("no answer from %s:%u within %g s (last error: %s)", host.c_str(),
+                           kBootLoaderPort, s, error.empty() ? "none" : error.c_str()));
+      return;
+    }
+    session_.fail(kExitConnection,
+                  format("the link to %s:%u was lost and did not come back within %g s",
+                         host.c_str(), kBootLoaderPort, s));
+  }
+
+  std::string silenceText(double s) const {
+    const std::string where = format("%s:%u", session_.host().c_str(), kBootLoaderPort);
+    std::string text;
+    switch (fw_.state()) {
+      case 'B':
+        text = format(
+            "the device at %s did not restart into its boot loader within %g s of "
+            "accepting boot mode",
+            where.c_str(), s);
+        break;
+      case 'U':
+        text = fw_.linesSent() == 0
+                   ? format(
+                         "the boot loader at %s did not answer the start of the upload "
+                         "within %g s",
+                         where.c_str(), s)
+                   : format("the boot loader at %s did not answer line %zu of %zu within %g s",
+                            where.c_str(), fw_.linesSent(), fw_.lineCount(), s);
+        break;
+      case 'W':
+        text = format("the boot loader at %s did not answer the write request within %g s",
+                      where.c_str(), s);
+        break;
+      case 'S':
+        text = format("the boot loader at %s did not answer the status request within %g s",
+                      where.c_str(), s);
+        break;
+      default:
+        text = format("no usable reply from %s within %g s", where.c_str(), s);
+        break;
+    }
+    // What it sent instead, if anything: a reply too long, or one nothing waited for.
+    if (fw_.log().total() > logSeen_) {
+      std::string ignored = fw_.log().back();
+      ignored[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(ignored[0])));
+      text += " (" + ignored + ")";
+    }
+    return text;
   }
 
   CtlSession& session_;
@@ -185,20 +242,33 @@ class FirmwareCommand::Run {
   int restarts_ = 0;
   int bootRequests_ = 0;
   size_t shownLines_ = 0;
+  size_t logSeen_ = 0;   // the firmware log's lines when the boot loader last answered
   QElapsedTimer shown_;  // since the progress line was last shown
 };
 
-FirmwareCommand::FirmwareCommand(std::string path) : path_(std::move(path)) {}
+FirmwareCommand::FirmwareCommand(std::string path, double writeTimeoutSeconds)
+    : path_(std::move(path)), writeTimeoutSeconds_(writeTimeoutSeconds) {}
 FirmwareCommand::~FirmwareCommand() = default;
 
 void FirmwareCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
   auto path = std::make_shared<std::string>();
+  auto writeTimeout = std::make_shared<double>(FirmwareUpload::kWriteTimeoutMs / 1000.0);
   CLI::App* sub = app.add_subcommand(
       "firmware",
       "Put new firmware (an Intel HEX file) on the device through its boot loader, and wait "
       "until its application answers again.");
   sub->add_option("FILE", *path, "the firmware file")->required()->type_name("FILE");
-  sub->callback([&chosen, path] { chosen = std::make_unique<FirmwareCommand>(*path); });
+  sub->add_option("--write-timeout", *writeTimeout,
+                  format("seconds the boot loader has, from the write request, to report the "
+                         "firmware written (WRITED); after them the run ends with exit %d, "
+                         "naming the status it reported last",
+                         kExitNoReply))
+      ->type_name("SECONDS")
+      ->check(CLI::Range(kMinWriteTimeoutSeconds, kMaxWriteTimeoutSeconds))
+      ->capture_default_str();
+  sub->callback([&chosen, path, writeTimeout] {
+    chosen = std::make_unique<FirmwareCommand>(*path, *writeTimeout);
+  });
 }
 
 // The file is checked whole before anything is connected.
@@ -217,7 +287,7 @@ void FirmwareCommand::prepare(CtlSession& session) {
 }
 
 bool FirmwareCommand::start(CtlSession& session) {
-  run_ = std::make_unique<Run>(session, path_);
+  run_ = std::make_unique<Run>(session, path_, writeTimeoutSeconds_);
   run_->start();
   return true;
 }

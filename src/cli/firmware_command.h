@@ -15,16 +15,25 @@ class FirmwareUpload;
 // `firmware FILE`: the whole firmware change without the window. Checks the
 // file, asks the version, requests boot mode when the device runs its
 // application and waits for the boot loader, uploads the file line by line,
-// writes, polls the status until "WRITED", resets, and waits until the
-// application answers on the main port again.
+// writes, polls the status until "WRITED" (for at most the write time limit),
+// resets, and waits until the application answers on the main port again.
+//
+// Exit codes: 4 for a file refused before connecting; 5 for a request the
+// device answered as refused; 3 for a boot loader whose link is up but that
+// does not answer, sends what is no reply, never restarts into boot mode, or
+// does not confirm the write in time; 1 for a link that never comes up or is
+// lost and does not come back.
 class FirmwareCommand final : public CtlCommand {
  public:
   // How often an upload cut short by a lost link is started again.
   static constexpr int kMaxUploadRestarts = 3;
   // How often boot mode is asked for before the device counts as refusing it.
   static constexpr int kMaxBootRequests = 3;
+  // The bounds of --write-timeout, in seconds.
+  static constexpr double kMinWriteTimeoutSeconds = 0.25;
+  static constexpr double kMaxWriteTimeoutSeconds = 86400;
 
-  explicit FirmwareCommand(std::string path);
+  FirmwareCommand(std::string path, double writeTimeoutSeconds);
   ~FirmwareCommand() override;
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
@@ -35,6 +44,7 @@ class FirmwareCommand final : public CtlCommand {
  private:
   class Run;
   std::string path_;
+  double writeTimeoutSeconds_;
   std::unique_ptr<Run> run_;
 };
 

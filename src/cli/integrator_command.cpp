@@ -6,24 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/text_format.h"
+#include "base/printable_text.h"
 
 namespace vantor {
-
-std::string printableText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\t')
-      out += "\\t";
-    else if (b < 0x20 || b == 0x7F)
-      out += format("<%02X>", b);
-    else
-      out += c;
-  }
-  return out;
-}
 
 void IntegratorCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
   CLI::App* cmd = app.add_subcommand(

@@ -38,7 +38,4 @@ class IntegratorCommand final : public CtlCommand {
   std::optional<Signal<const IntegratorTraffic&>::Id> trafficId_;
 };
 
-// "<06>" for control bytes, "\t" for tabs, the rest as it is.
-std::string printableText(std::string_view text);
-
 }  // namespace vantor

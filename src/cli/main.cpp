@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     session.device().capture.record(std::move(capture));
   }
-  const int exitCode = session.run(*line.command);
+  const int exitCode = session.run(std::move(line.command));
   if (const TrafficCapture* c = session.device().capture.recording(); c && !c->error().empty())
     std::fprintf(stderr, "vantorctl: %s\n", c->error().c_str());
   return exitCode;

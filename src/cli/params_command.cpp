@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "base/file_bytes.h"
+#include "base/printable_text.h"
 #include "base/text_format.h"
 #include "cli/json_output.h"
 #include "config/par_file_whole_load.h"
@@ -126,11 +127,11 @@ void ParamsCommand::show(const ParTables& tables) const {
   }
   for (size_t t = 0; t < s.tableCount(); ++t) {
     const ParTable& table = s.table(t);
-    std::printf("%s\n", table.name.c_str());
+    std::printf("%s\n", printableText(table.name).c_str());
     for (size_t r = 0; r < table.paramCount; ++r) {
       const ParDescriptor& p = table.params[r];
-      std::printf("\t%s\t%u\t%s\t%u\t%u\t%u\n", p.name.c_str(), p.value, p.unit.c_str(), p.min,
-                  p.max, p.def);
+      std::printf("\t%s\t%u\t%s\t%u\t%u\t%u\n", printableText(p.name).c_str(), p.value,
+                  printableText(p.unit).c_str(), p.min, p.max, p.def);
     }
   }
   std::fflush(stdout);

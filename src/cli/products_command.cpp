@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/file_bytes.h"
+#include "base/printable_text.h"
 #include "base/text_format.h"
 #include "cli/json_output.h"
 #include "config/prod_table_file.h"
@@ -152,13 +153,14 @@ void ProductsCommand::show(const ProdStore& store) const {
     return;
   }
   for (size_t f = 0; f < s.fieldCount(); ++f)
-    std::printf("%s%s", f ? "\t" : "", store.descriptor(f).name.c_str());
+    std::printf("%s%s", f ? "\t" : "", printableText(store.descriptor(f).name).c_str());
   std::printf("\n");
   for (size_t n = 0; n < store.count(); ++n) {
     std::printf("%zu", n);
     for (size_t k = 1; k <= s.intFieldCount(); ++k)
       std::printf("\t%d", static_cast<int32_t>(store.intField(n, k)));
-    for (size_t f = 0; f < s.textCount(); ++f) std::printf("\t%s", store.textField(n, f).c_str());
+    for (size_t f = 0; f < s.textCount(); ++f)
+      std::printf("\t%s", printableText(store.textField(n, f)).c_str());
     std::printf("\n");
   }
   std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 
 namespace vantor {
@@ -69,7 +70,7 @@ void Qx3Command::connected(CtlSession& session) {
 
 void Qx3Command::replied(CtlSession& session, Cmd code, ByteView) {
   if (code != Cmd::ReadSerialRx) return;
-  std::printf("%s\n", session.device().qx3Panel.controls.qx3Par.c_str());
+  std::printf("%s\n", printableText(session.device().qx3Panel.controls.qx3Par).c_str());
   std::fflush(stdout);
   session.finish(kExitOk);
 }

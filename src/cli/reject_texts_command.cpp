@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 
 namespace vantor {
@@ -39,7 +40,7 @@ void RejectTextsCommand::replied(CtlSession& session, Cmd code, ByteView) {
     }
     for (size_t i = 1; i <= kRejectSlots; ++i)
       std::printf("%s\t%s\n", printer.controls.erLbValues[i].c_str(),
-                  printer.controls.erLbTexts[i].c_str());
+                  printableText(printer.controls.erLbTexts[i]).c_str());
     session.finish(kExitOk);
   } else if (code == Cmd::WriteLabelErrorTexts && set_) {
     session.finish(kExitOk);

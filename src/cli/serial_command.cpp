@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 
 namespace vantor {
@@ -63,7 +64,7 @@ void SerialCommand::replied(CtlSession& session, Cmd code, ByteView) {
   if (code != (send_ ? Cmd::SendSerialString : Cmd::ReadSerialRx)) return;
   if (!send_) {
     for (const std::string& line : session.device().clockSerial.controls.memo3)
-      std::printf("%s\n", line.c_str());
+      std::printf("%s\n", printableText(line).c_str());
     std::fflush(stdout);
   }
   session.finish(kExitOk);

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 #include "cli/json_output.h"
 #include "snapshot/snapshot_parts.h"
@@ -104,7 +105,13 @@ void SnapshotCommand::compareSnapshots(CtlSession& session) {
 void SnapshotCommand::printDifferences(const std::vector<CellDifference>& differences,
                                        const DiffSides& sides) const {
   if (!options_.json) {
-    for (const CellDifference& d : differences) std::printf("%s\n", d.text(sides).c_str());
+    for (const CellDifference& d : differences) {
+      CellDifference shown = d;  // the names and values are the device's texts
+      shown.name = printableText(d.name);
+      shown.first = printableText(d.first);
+      shown.second = printableText(d.second);
+      std::printf("%s\n", shown.text(sides).c_str());
+    }
     std::fflush(stdout);
     return;
   }

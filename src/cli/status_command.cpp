@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/printable_text.h"
 #include "cli/json_output.h"
 
 namespace vantor {
@@ -38,7 +39,8 @@ void StatusCommand::replied(CtlSession& session, Cmd code, ByteView) {
     for (const auto& [name, value] : lines) document[name] = value;
     printJson(document);
   } else {
-    for (const auto& [name, value] : lines) std::printf("%s: %s\n", name, value.c_str());
+    for (const auto& [name, value] : lines)
+      std::printf("%s: %s\n", name, printableText(value).c_str());
     std::fflush(stdout);
   }
   session.finish(kExitOk);

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 
 namespace vantor {
@@ -89,7 +90,7 @@ void TerminalCommand::replied(CtlSession& session, Cmd code, ByteView) {
 
 void TerminalCommand::printScreen(CtlSession& session) {
   for (const std::string& line : session.device().terminal.controls().memo4)
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", printableText(line).c_str());
   std::fflush(stdout);
   session.finish(kExitOk);
 }

@@ -41,6 +41,7 @@ void TraceCommand::connected(CtlSession& session) {
 
 void TraceCommand::replied(CtlSession& session, Cmd code, ByteView) {
   if (code == Cmd::StatusPoll) haveStatus_ = true;
+  if (code == Cmd::WeightTrace && started_) ++traceReplies_;
   if (code == Cmd::ReadSystemBlock && haveStatus_ && !started_) startRecording(session);
   if (started_ && !session.device().weightTrace.recording()) {
     // The recording stopped on its own: the disk refused a write.
@@ -67,6 +68,18 @@ void TraceCommand::stop(CtlSession& session) {
   if (session.done()) return;
   WeightTrace& trace = session.device().weightTrace;
   trace.SavePesoClick(false);
+  // A recording shorter than the channel's two reply timeouts ends before the
+  // channel gives a silent poll up: a device that answered no poll at all has
+  // recorded nothing, which is no trace.
+  if (traceReplies_ == 0) {
+    const std::string instead = session.device().channel.awaitedInstead();
+    session.fail(kExitNoReply,
+                 format("no trace recorded in %g s: %s", seconds_,
+                        instead.empty()
+                            ? format("no reply to command %d", codeNumber(Cmd::WeightTrace)).c_str()
+                            : instead.c_str()));
+    return;
+  }
   if (!trace.recordError().empty()) {
     session.fail(kExitFile, trace.recordError());
     return;

@@ -16,7 +16,9 @@ namespace vantor {
 // seconds exactly as the window's SavePeso does (command 14 every 250 ms),
 // trailer included, and prints the number of samples recorded on stdout.
 // A file that cannot be created ends the run with kExitFile before anything is
-// connected; a write error while recording ends it with kExitFile as well.
+// connected; a write error while recording ends it with kExitFile as well. A
+// device that answers no trace poll while recording ends it with kExitNoReply,
+// naming what came instead of the reply, if anything.
 class TraceCommand final : public CtlCommand {
  public:
   static constexpr double kMaxSeconds = 24 * 3600;
@@ -38,6 +40,7 @@ class TraceCommand final : public CtlCommand {
   double seconds_;
   bool haveStatus_ = false;
   bool started_ = false;
+  size_t traceReplies_ = 0;  // replies to the trace poll while recording
   QTimer end_;
 };
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 #include "cli/json_output.h"
 #include "config/user_list_file.h"
@@ -89,10 +90,12 @@ void UsersCommand::show(const UserAccounts& accounts) const {
   }
   for (size_t i = 0; i < kUserCount; ++i) {
     const UserAccount& a = accounts[i];
+    const std::string login = printableText(a.login), name = printableText(a.name);
     if (o_.showPasswords)
-      std::printf("%zu\t%s\t%s\t%s\n", i + 1, a.login.c_str(), a.password.c_str(), a.name.c_str());
+      std::printf("%zu\t%s\t%s\t%s\n", i + 1, login.c_str(), printableText(a.password).c_str(),
+                  name.c_str());
     else
-      std::printf("%zu\t%s\t%s\n", i + 1, a.login.c_str(), a.name.c_str());
+      std::printf("%zu\t%s\t%s\n", i + 1, login.c_str(), name.c_str());
   }
   std::fflush(stdout);
 }

@@ -1,9 +1,18 @@
 #include "firmware/firmware_upload.h"
 
+#include <algorithm>
+
 #include "base/file_bytes.h"
+#include "base/printable_text.h"
 #include "base/text_format.h"
 
 namespace vantor {
+
+namespace {
+
+std::string secondsText(int ms) { return format("%g s", ms / 1000.0); }
+
+}  // namespace
 
 class FirmwareUpload::Lan2Events final : public SocketListener {
  public:
@@ -23,17 +32,21 @@ FirmwareUpload::FirmwareUpload(Seams& seams)
       lan2_(seams.makeSocket()),
       cmdTime_(seams.makeTimer()),
       timeOutConect_(seams.makeTimer()),
+      writeTime_(seams.makeTimer()),
       events_(std::make_unique<Lan2Events>(*this)) {
   lan2_->setListener(events_.get());
   cmdTime_->setInterval(kCmdTimeMs);
   cmdTime_->setCallback([this] { CmdTimeTimer(); });
   timeOutConect_->setInterval(kTimeOutConectMs);
   timeOutConect_->setCallback([this] { TimeOutConectTimer(); });
+  writeTime_->setInterval(writeTimeoutMs_);
+  writeTime_->setCallback([this] { WriteTimeTimer(); });
 }
 
 FirmwareUpload::~FirmwareUpload() {
   cmdTime_->setEnabled(false);
   timeOutConect_->setEnabled(false);
+  writeTime_->setEnabled(false);
   lan2_->setListener(nullptr);
 }
 
@@ -55,6 +68,7 @@ void FirmwareUpload::FormShow() {
 void FirmwareUpload::FormClose() {
   cmdTime_->setEnabled(false);
   timeOutConect_->setEnabled(false);
+  writeTime_->setEnabled(false);
   if (!lines_.empty()) endUpload("The window was closed during the upload.");
   lan2_->close();
   awaiting_ = false;
@@ -196,6 +210,7 @@ void FirmwareUpload::endUpload(const std::string& why) {
   next_ = 0;
   state_ = 0;
   cmdTime_->setEnabled(false);
+  writeTime_->setEnabled(false);
   view_.wrFl = Colour::ButtonFace;
   view_.abortEnabled = false;
   view_.btStrtEnabled = true;
@@ -214,6 +229,7 @@ void FirmwareUpload::sendNextLine() {
     view_.abortEnabled = false;
     state_ = 'W';
     send("W");
+    startWriteTime();
     return;
   }
   const FirmwareLine& line = lines_[next_];
@@ -221,6 +237,45 @@ void FirmwareUpload::sendNextLine() {
   ++next_;
   updateProgressLine();
   send(line.text);
+}
+
+void FirmwareUpload::setWriteTimeoutMs(int ms) {
+  writeTimeoutMs_ = std::max(ms, 1);
+  writeTime_->setInterval(writeTimeoutMs_);
+}
+
+// The limit runs from "W": a boot loader that never answers it, never leaves
+// "IDLE" or "WRITING", or answers what no status word names, ends here.
+void FirmwareUpload::startWriteTime() {
+  writeAnswered_ = false;
+  lastStatusReply_.clear();
+  writeTime_->setEnabled(false);
+  writeTime_->setEnabled(true);
+  view_.message = format("Writing: the boot loader must confirm within %s.",
+                         secondsText(writeTimeoutMs_).c_str());
+}
+
+void FirmwareUpload::WriteTimeTimer() {
+  writeTime_->setEnabled(false);
+  if (state_ != 'W' && state_ != 'S') return;
+  cmdTime_->setEnabled(false);
+  state_ = 0;
+  awaiting_ = false;
+  view_.wrFl = Colour::ButtonFace;
+  view_.btStrtEnabled = true;  // the user may upload again, or reset the device
+  view_.message = format("The boot loader did not confirm the write within %s; %s.",
+                         secondsText(writeTimeoutMs_).c_str(), lastWriteReport().c_str());
+  changed();
+  onEvent(FirmwareEvent::WriteUnconfirmed);
+}
+
+std::string FirmwareUpload::lastWriteReport() const {
+  if (!writeAnswered_) return "it never answered the write request";
+  if (lastStatusReply_.empty()) return "it took the write but answered no status request";
+  const char c = lastStatusReply_.size() > 1 ? lastStatusReply_[1] : 0;
+  const bool known = c >= '0' && c <= '4';
+  return format("its last status was \"%s\" (%s)", printableText(lastStatusReply_).c_str(),
+                known ? kStatusWords[c - '0'] : "no known status");
 }
 
 void FirmwareUpload::updateProgressLine() {
@@ -299,18 +354,21 @@ void FirmwareUpload::Lan2Read(ByteView bytes) {
       changed();
       break;
     case 'W':
+      writeAnswered_ = true;
       view_.wrFl = Colour::Green;
       cmdTime_->setEnabled(true);
       state_ = 'S';
       changed();
       break;
     case 'S': {
+      lastStatusReply_ = reply;
       statusChar_ = reply.size() > 1 ? reply[1] : 0;
       if (statusChar_ >= '0' && statusChar_ <= '4')
         view_.edit2 = kStatusWords[statusChar_ - '0'];
       else
         view_.edit2 = statusChar_ ? std::string("?") + statusChar_ : std::string("?");
       if (statusChar_ == '4') {
+        writeTime_->setEnabled(false);
         state_ = 0;
         send("R", false);
         changed();

@@ -1,6 +1,6 @@
 #pragma once
 // The firmware window without its widgets: the boot loader's text protocol on
-// the device's port 47000, with a socket and two timers of its own.
+// the device's port 47000, with a socket and three timers of its own.
 //
 // Requests are single letters (or a file line) without terminator; each reply
 // is a short text whose first character "0" means success. The device answers
@@ -8,7 +8,9 @@
 // the bytes of one read event are one reply. The upload sends one file line per
 // acknowledgement, then asks the device to write and polls its status every
 // 250 ms until it reports "WRITED"; then it resets the device and the window
-// closes with OK.
+// closes with OK. The write has a time limit of its own: a boot loader that
+// does not report "WRITED" within it (one that stays "IDLE", "WRITING", or
+// answers what no status word names) ends the write phase unconfirmed.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -61,12 +63,15 @@ enum class FirmwareEvent {
   FileRefused,        // the file could not be read or is no Intel HEX
   LinkFailed,         // a socket error; the socket reopens 250 ms later
   ClosedOk,           // "WRITED": "R" sent, the window closes with OK
+  WriteUnconfirmed,   // no "WRITED" within the write time limit; polling stopped
 };
 
 class FirmwareUpload {
  public:
   static constexpr int kCmdTimeMs = 250;
   static constexpr int kTimeOutConectMs = 250;
+  // From "W" to "WRITED": a device writes a full image in well under a minute.
+  static constexpr int kWriteTimeoutMs = 120000;
   // Firmware files are text of a few megabytes at most (a 512 KiB image is
   // about 1.5 MB of records).
   static constexpr uint64_t kMaxFileBytes = 32u << 20;
@@ -87,6 +92,12 @@ class FirmwareUpload {
   char statusChar() const { return statusChar_; }
   size_t linesSent() const { return next_; }
   size_t lineCount() const { return lines_.size(); }
+  // The time limit of the write phase, from "W" sent to "WRITED".
+  int writeTimeoutMs() const { return writeTimeoutMs_; }
+  void setWriteTimeoutMs(int ms);
+  // What the boot loader reported last in the write phase, for the messages:
+  // "it never answered the write request", "its last status was "02" (WRITING)", ...
+  std::string lastWriteReport() const;
   // Replies that were not taken (joined, or with no step waiting for them).
   const BoundedLog& log() const { return log_; }
 
@@ -111,10 +122,12 @@ class FirmwareUpload {
   // Timer ticks (public so the tests can fire them through the fakes).
   void CmdTimeTimer();
   void TimeOutConectTimer();
+  void WriteTimeTimer();
 
   Socket& lan2() { return *lan2_; }
   Timer& cmdTime() { return *cmdTime_; }
   Timer& timeOutConect() { return *timeOutConect_; }
+  Timer& writeTime() { return *writeTime_; }
 
  private:
   class Lan2Events;
@@ -129,13 +142,14 @@ class FirmwareUpload {
   void send(std::string_view text, bool awaitsReply = true);
   void sendNextLine();
   void endUpload(const std::string& why);
+  void startWriteTime();
   void updateProgressLine();
   void changed() { onChange(); }
   bool replyTooLong(std::string_view reply) const;
 
   Clock& clock_;
   std::unique_ptr<Socket> lan2_;
-  std::unique_ptr<Timer> cmdTime_, timeOutConect_;
+  std::unique_ptr<Timer> cmdTime_, timeOutConect_, writeTime_;
   std::unique_ptr<Lan2Events> events_;
 
   FirmwareView view_;
@@ -143,8 +157,11 @@ class FirmwareUpload {
   bool autoVersion_ = false;
   uint8_t errorCount_ = 0;
   char statusChar_ = 0;
-  bool awaiting_ = false;      // a request was sent and its reply has not come
-  bool startPending_ = false;  // "U0" goes out once the awaited reply came
+  int writeTimeoutMs_ = kWriteTimeoutMs;
+  bool writeAnswered_ = false;   // the write request was acknowledged
+  std::string lastStatusReply_;  // in the write phase; empty while none came
+  bool awaiting_ = false;        // a request was sent and its reply has not come
+  bool startPending_ = false;    // "U0" goes out once the awaited reply came
   BoundedLog log_{200};
 
   std::vector<FirmwareLine> lines_;  // the file being uploaded; empty when none

@@ -66,6 +66,10 @@ std::optional<Cmd> CommandChannel::awaitedCode() const {
   return inFlight_->code;
 }
 
+std::string CommandChannel::awaitedInstead() const {
+  return inFlight_ && !inFlight_->answered ? inFlight_->instead : std::string();
+}
+
 void CommandChannel::linkDown() {
   inFlight_.reset();
   silences_ = 0;
@@ -154,9 +158,15 @@ void CommandChannel::replyTimedOut() {
     sendOnceMore(true);
     return;
   }
-  shell_.setError(ErrorPanel::MainErrors,
-                  format("No reply to command %d", codeNumber(inFlight_->code)));
-  endRequest(RequestEnd::NoReply);
+  // Bytes came, but not the reply: that is a bad reply, named for what it was.
+  if (!inFlight_->instead.empty()) {
+    shell_.setError(ErrorPanel::MainErrors, inFlight_->instead);
+    endRequest(RequestEnd::BadReply);
+  } else {
+    shell_.setError(ErrorPanel::MainErrors,
+                    format("No reply to command %d", codeNumber(inFlight_->code)));
+    endRequest(RequestEnd::NoReply);
+  }
   sendNextCmd();
 }
 
@@ -177,9 +187,15 @@ void CommandChannel::frameError(FrameError error, ByteView head,
   if (counters) readouts_.slComPr = format("%6d %6d", counters->replyCounter, counters->parNum);
   shell_.changed(Area::Readouts);
   shell_.setError(ErrorPanel::MainErrors, text);
-  // Bytes that do not even start a frame are no reply; a late second answer
-  // that arrives damaged changes nothing.
-  if (!inFlight_ || inFlight_->answered || error == FrameError::Stx) return;
+  // Bytes that do not even start a frame are no reply (the wait goes on, and
+  // they are named if the reply never comes); a late second answer that
+  // arrives damaged changes nothing.
+  if (!inFlight_ || inFlight_->answered) return;
+  if (error == FrameError::Stx) {
+    inFlight_->instead =
+        format("bytes without STX instead of the reply to command %d", codeNumber(inFlight_->code));
+    return;
+  }
   silences_ = 0;
   if (error == FrameError::Nak) {
     endRequest(RequestEnd::Refused);
@@ -203,6 +219,9 @@ void CommandChannel::frameGood(ByteView frame) {
   // The device answers only what it is asked: anything else is stale or foreign.
   if (!inFlight_ ||
       (code != inFlight_->code && (code != Cmd::ReplyCodeOnly || inFlight_->answered))) {
+    if (inFlight_ && !inFlight_->answered)
+      inFlight_->instead = format("unexpected reply %d to command %d", codeNumber(code),
+                                  codeNumber(inFlight_->code));
     unsolicited(code, "Unsolicited reply");
     return;
   }

@@ -35,6 +35,9 @@ struct InFlightRequest {
   bool repeated = false;  // sent a second time
   bool repeatedAfterSilence = false;
   bool answered = false;  // the reply came; a late second one may follow
+  // What came in the reply's place while it was awaited, e.g. "unexpected
+  // reply 51 to command 14"; empty when nothing did.
+  std::string instead;
 };
 
 class CommandChannel : private FrameSink {
@@ -72,6 +75,11 @@ class CommandChannel : private FrameSink {
   // The code of the request whose reply is awaited (a request is sent only when
   // none is), or nothing.
   std::optional<Cmd> awaitedCode() const;
+  // What came in place of the awaited reply so far ("unexpected reply 51 to
+  // command 14", "bytes without STX instead of the reply to command 14"), or
+  // empty. A request that ends without its reply after such bytes ends as
+  // BadReply with this text on the error panel, not as NoReply.
+  std::string awaitedInstead() const;
   // Good frames that answered nothing that was asked (stale or foreign).
   uint32_t unsolicitedCount() const { return unsolicited_; }
   const Readouts& readouts() const { return readouts_; }

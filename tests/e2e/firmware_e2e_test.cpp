@@ -1,12 +1,15 @@
 // `vantorctl firmware` against the simulator's boot loader over loopback: the
 // whole change from the application back to the application, and its faults.
-// Each test has its own address of loopback::kFirmwareE2e.
+// Each test has its own address of loopback::kFirmwareE2e; the stand-in boot
+// loaders that misbehave take loopback::kFirmwareFaultsE2e.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
+#include <optional>
 
+#include "loopback_peers.h"
 #include "processes.h"
 #include "support/hex_image.h"
 #include "support/loopback_addresses.h"
@@ -107,4 +110,107 @@ TEST(FirmwareE2E, ADeviceThatNeverAnswersEndsWithExit1AfterTheTimeout) {
                        ":47000 within 1 s"),
             std::string::npos)
       << r.err;
+}
+
+namespace {
+
+// A stand-in boot loader: the answer to each request, nothing where it stays silent.
+struct BootScript {
+  std::optional<std::string> version = "0QX7 BOOT 2.1";
+  std::optional<std::string> line = "0";
+  std::optional<std::string> write = "0";
+  std::optional<std::string> status = "04";
+};
+
+AnsweringDevice::Answer bootLoader(const BootScript& script) {
+  return [script](const std::string& request) -> std::optional<std::string> {
+    if (request == "F") return script.version;
+    if (request == "B" || request == "U0") return std::string("0");
+    if (request == "W") return script.write;
+    if (request == "S") return script.status;
+    if (request == "R") return std::nullopt;
+    return script.line;
+  };
+}
+
+bool hasControlBytes(const std::string& text) {
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
+// A boot loader whose link is up but that does not go on, or confirms no
+// write, is a protocol fault (3), not a lost connection (1); one that answers
+// "1" refuses (5). Each message names the step and what came last.
+TEST(FirmwareE2E, ABootLoaderThatStallsOrNeverConfirmsTheWriteEndsWithExit3) {
+  const char* host = loopback::kFirmwareFaultsE2e.host(0);
+  const std::string at = std::string(host) + ":47000";
+  QTemporaryDir dir;
+  const QString path = QString::fromStdString(writeImage(dir, test::hexImage(64)));  // 5 lines
+  struct Case {
+    const char* name;
+    BootScript script;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"boot mode acknowledged, no restart",
+       {.version = "0RW4000 APP 3.4"},
+       3,
+       "the device at " + at +
+           " did not restart into its boot loader within 1 s of accepting boot mode"},
+      {"a line never answered",
+       {.line = std::nullopt},
+       3,
+       "the boot loader at " + at + " did not answer line 1 of 5 within 1 s"},
+      {"a line answered 04",
+       {.line = "04"},
+       3,
+       "the boot loader at " + at +
+           " did not answer line 1 of 5 within 1 s (ignored 2 bytes: more than one reply in one "
+           "read)"},
+      {"the write never answered",
+       {.write = std::nullopt},
+       3,
+       "the boot loader did not confirm the write within 0.5 s; it never answered the write "
+       "request"},
+      {"the write refused", {.write = "1"}, 5, "the boot loader refused the write"},
+      {"IDLE for ever",
+       {.status = "00"},
+       3,
+       "the boot loader did not confirm the write within 0.5 s; its last status was \"00\" (IDLE)"},
+      {"an unknown status with ESC",
+       {.status = "0\x1b"},
+       3,
+       "the boot loader did not confirm the write within 0.5 s; its last status was "
+       "\"0\\x1B\" (no known status)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnsweringDevice device(host, 47000, bootLoader(c.script));
+    ASSERT_TRUE(device.listening());
+    const CtlResult r =
+        runCtl({"--host", host, "--timeout", "1", "firmware", "--write-timeout", "0.5", path});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.err, "vantorctl: " + c.message + "\n");
+    EXPECT_FALSE(hasControlBytes(r.err)) << r.err;
+  }
+}
+
+// The simulator's boot loader takes the image and then reports WRITING for
+// ever: the write time limit ends the polling.
+TEST(FirmwareE2E, AWriteStuckInWritingEndsAtTheWriteTimeout) {
+  const char* host = loopback::kFirmwareFaultsE2e.host(1);
+  SimProcess sim(host, {"boot-stuck"});
+  ASSERT_TRUE(sim.ready());
+  QTemporaryDir dir;
+  const CtlResult r = runCtl({"--host", host, "firmware", "--write-timeout", "1",
+                              QString::fromStdString(writeImage(dir, test::hexImage(64)))});
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_EQ(r.err,
+            "vantorctl: the boot loader did not confirm the write within 1 s; its last status was "
+            "\"02\" (WRITING)\n");
+  EXPECT_LT(r.elapsedMs, 20000);
 }

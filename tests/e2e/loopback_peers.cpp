@@ -103,6 +103,35 @@ void ScriptedDevice::serve() {
   if (peer >= 0) ::close(peer);
 }
 
+AnsweringDevice::AnsweringDevice(const std::string& host, uint16_t port, Answer answer)
+    : answer_(std::move(answer)) {
+  listener_ = listenOn(host, port, 4);
+  if (listener_ >= 0) thread_ = std::thread([this] { serve(); });
+}
+
+AnsweringDevice::~AnsweringDevice() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (listener_ >= 0) ::close(listener_);
+}
+
+void AnsweringDevice::serve() {
+  while (!stop_) {
+    if (!ready(listener_, POLLIN, 50)) continue;
+    const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    while (!stop_ && peer >= 0) {
+      if (!ready(peer, POLLIN, 50)) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(peer, buffer, sizeof buffer);
+      if (n <= 0) break;
+      ++requests_;
+      const std::optional<std::string> reply = answer_(std::string(buffer, static_cast<size_t>(n)));
+      if (reply && ::write(peer, reply->data(), reply->size()) < 0) break;
+    }
+    if (peer >= 0) ::close(peer);
+  }
+}
+
 bool waitForConnectionTo(const std::string& host, uint16_t port,
                          std::chrono::milliseconds deadline) {
   in_addr address{};

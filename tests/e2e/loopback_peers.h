@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +53,31 @@ class ScriptedDevice {
   std::string reply_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> answered_{false};
+  std::thread thread_;
+};
+
+// A device on HOST:PORT, on its own thread, that answers every read with what
+// `answer` gives for the bytes read (nothing: no answer), one connection after
+// another, as long as it lives. `answer` runs on the device's thread.
+class AnsweringDevice {
+ public:
+  using Answer = std::function<std::optional<std::string>(const std::string& request)>;
+  AnsweringDevice(const std::string& host, uint16_t port, Answer answer);
+  ~AnsweringDevice();
+  AnsweringDevice(const AnsweringDevice&) = delete;
+  AnsweringDevice& operator=(const AnsweringDevice&) = delete;
+
+  bool listening() const { return listener_ >= 0; }
+  // Reads so far, answered or not.
+  int requests() const { return requests_; }
+
+ private:
+  void serve();
+
+  int listener_ = -1;
+  Answer answer_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
   std::thread thread_;
 };
 

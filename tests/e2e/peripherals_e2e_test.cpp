@@ -135,9 +135,9 @@ TEST(PeripheralsE2E, IntegratorAnswersTheSimulatorsRequestsUnderSideSplit) {
        {" 49000 < 041\n", " 49000 < 084\n", " 49000 < 060\n", " 49000 < 082\n", " 49000 < 012\n"})
     EXPECT_EQ(count(req), 1u) << req << out;
   EXPECT_EQ(count(" 49000 > 084\\t1\\t100\\t102\\t8\n"), 1u) << out;
-  EXPECT_EQ(count(" 49000 > 082<06>1\\t1\n"), 1u) << out;
+  EXPECT_EQ(count(" 49000 > 082\\x061\\t1\n"), 1u) << out;
   EXPECT_EQ(count(" 49000 > 543\\t0\\t"), 3u) << out;
   EXPECT_EQ(count(" 49000 > 544\\t0\\t1\\t"), 1u) << out;
-  EXPECT_EQ(count(" 49000 < 544<06>1\\t1\n"), 1u) << out;
+  EXPECT_EQ(count(" 49000 < 544\\x061\\t1\n"), 1u) << out;
   EXPECT_EQ(out.find("BCC"), std::string::npos) << out;
 }

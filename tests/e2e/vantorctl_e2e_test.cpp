@@ -268,6 +268,10 @@ TEST(VantorctlE2E, EveryCommandHasItsOwnHelpAndTheToolItsVersion) {
        {"Usage: vantorctl blocks restore [OPTIONS] FILE", "340-byte", "--force"},
        "params"},
       {{"blocks", "backup", "-h"}, {"Usage: vantorctl blocks backup [OPTIONS] FILE"}, "--force"},
+      {{"firmware", "--help"},
+       {"Usage: vantorctl firmware [OPTIONS] FILE", "--write-timeout SECONDS", "=120",
+        "report the firmware written (WRITED); after them the run ends with exit 3"},
+       "--force"},
   };
   for (const Case& c : cases) {
     const std::string args = c.args.join(' ').toStdString();

@@ -73,7 +73,12 @@ inline constexpr LoopbackRange kSimSocketTest{"sim socket test", 201, 215, kLock
 inline constexpr LoopbackRange kFirmwareE2e{"e2e firmware", 210, 213, kLock201Up};
 inline constexpr LoopbackRange kFirmwareWindowSim{"ui firmware_window", 214, 215, kLock201Up};
 inline constexpr LoopbackRange kFirmwareBench{"bench firmware", 216, 216};
+// vantorctl firmware against stand-in boot loaders that misbehave.
+inline constexpr LoopbackRange kFirmwareFaultsE2e{"e2e firmware faults", 217, 218};
+inline constexpr LoopbackRange kFirmwareWindowFaults{"ui firmware_window faults", 219, 219};
 inline constexpr LoopbackRange kTerminalE2e{"e2e terminal", 220, 224};
+// vantorctl against devices that send what they should not.
+inline constexpr LoopbackRange kHostileDeviceE2e{"e2e hostile device", 226, 227};
 inline constexpr LoopbackRange kLineSimulatorE2e{"e2e line simulator", 230, 231};
 inline constexpr LoopbackRange kUsersE2e{"e2e users", 235, 237};
 inline constexpr LoopbackRange kLoginSim{"ui login_sim", 239, 239};
@@ -91,7 +96,8 @@ inline constexpr std::array kAll{
     kSimSocketTest, kFirmwareE2e,      kFirmwareWindowSim, kFirmwareBench,
     kTerminalE2e,   kLineSimulatorE2e, kUsersE2e,          kLoginSim,
     kSnapshotE2e,   kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
-    kLogFaultsE2e,  kSidePortFlood,    kHostilePeersE2e,   kBrokenRestoreE2e};
+    kLogFaultsE2e,  kSidePortFlood,    kHostilePeersE2e,   kBrokenRestoreE2e,
+    kFirmwareFaultsE2e, kFirmwareWindowFaults, kHostileDeviceE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)

@@ -172,6 +172,54 @@ class TestFirmwareWindow : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->text(0), QStringLiteral(" RW4000 SIM 8.10"), 10000);
   }
 
+  // A boot loader that takes the image and never reports it written: the window
+  // states the write's time limit while it polls, and once the limit passed it
+  // stops polling and says what the boot loader reported last.
+  void aWriteNeverConfirmedEndsAtItsTimeLimit() {
+    const QString host(loopback::kFirmwareWindowFaults.host(0));
+    rwsim::SimProcess sim(host, {QStringLiteral("boot-stuck")});
+    QVERIFY(sim.ready());
+    const QString path = dir_->filePath(QStringLiteral("fw.hex"));
+    std::ofstream(path.toStdString(), std::ios::binary) << test::hexImage(64);
+    setFileChooser(
+        [&](QWidget*, const FileDialogRequest&) -> std::optional<QString> { return path; });
+    QtSeams seams;
+    TQXVantor w(seams,
+                WindowStart{withTrailingSlash(dir_->path().toStdString()), host.toStdString()});
+    TFirm_cont& fw = w.firmwareWindow();
+    fw.upload().setWriteTimeoutMs(1000);
+    const auto button = [&](const char* name) {
+      return fw.findChild<QPushButton*>(QLatin1String(name));
+    };
+    const auto edit2 = [&] { return fw.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(); };
+    const auto message = [&] { return fw.findChild<QLabel*>(QStringLiteral("FwMessage"))->text(); };
+    QTimer::singleShot(0, &w, [&] {
+      if (!waitFor("the application's version", [&] { return button("BtBoot")->isEnabled(); }))
+        return fw.reject();
+      QTest::mouseClick(button("BtBoot"), Qt::LeftButton);
+      if (!waitFor("the boot loader", [&] { return button("BtStrt")->isEnabled(); }))
+        return fw.reject();
+      QTest::mouseClick(button("BtStrt"), Qt::LeftButton);
+      if (!waitFor("the write's time limit", [&] {
+            return message() == "Writing: the boot loader must confirm within 1 s.";
+          }))
+        return fw.reject();
+      if (!waitFor("the write unconfirmed", [&] {
+            return message() ==
+                   "The boot loader did not confirm the write within 1 s; its last status was "
+                   "\"02\" (WRITING).";
+          }))
+        failures_ << "message " + message();
+      if (edit2() != "WRITING") failures_ << "Edit2 " + edit2();
+      if (!button("BtStrt")->isEnabled()) failures_ << "Upload is not enabled again";
+      if (fw.upload().cmdTime().enabled()) failures_ << "the status is still polled";
+      fw.reject();
+    });
+    w.CallFWClick();
+    QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join("\n")));
+    QCOMPARE(fw.result(), int(QDialog::Rejected));
+  }
+
   // Closing the window any other way leaves the main link disconnected.
   void closingWithoutOkLeavesTheMainLinkDown() {
     rwsim::SimProcess sim(QString(loopback::kFirmwareWindowSim.host(1)));

@@ -200,6 +200,51 @@ TEST_F(CommandChannelTest, SilenceIsRetriedOnceAndALateSecondAnswerIsNeverTakenF
   EXPECT_FALSE(replyTim().enabled());  // nothing awaited: the timer rests
 }
 
+// What comes in place of the awaited reply is named when the request ends
+// without it: a good frame of another code, or bytes without STX, end it as a
+// bad reply that says what came; only a true silence is "No reply".
+TEST_F(CommandChannelTest, WhatCameInPlaceOfTheReplyIsNamedWhenTheRequestEnds) {
+  struct Owner : CommandFeature {
+    std::vector<RequestEnd> ended;
+    void requestEnded(Cmd, RequestEnd end) override { ended.push_back(end); }
+  } owner;
+  device.channel.bindRequest(Cmd::QuerySelectedWeight, &owner);
+  device.channel.bindReply(Cmd::QuerySelectedWeight, nullptr);
+  struct Case {
+    const char* name;
+    Bytes instead;
+    RequestEnd end;
+    const char* error;
+  } cases[] = {
+      {"another code", replyFrame(51, Bytes(56, 0)), RequestEnd::BadReply,
+       "unexpected reply 51 to command 35"},
+      {"no STX", hex("55 AA 55 AA 55"), RequestEnd::BadReply,
+       "bytes without STX instead of the reply to command 35"},
+      {"nothing", {}, RequestEnd::NoReply, "No reply to command 35"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    connectMain();
+    owner.ended.clear();
+    device.channel.queueCmd(Cmd::QuerySelectedWeight);
+    device.channel.sendNextCmd();
+    ASSERT_EQ(sentCodes(), std::vector<int>{35});
+    for (int sending = 0; sending < 2; ++sending) {
+      if (!c.instead.empty()) lan2().receive(c.instead);
+      EXPECT_EQ(device.channel.awaitedInstead(), c.instead.empty() ? "" : c.error);
+      EXPECT_TRUE(owner.ended.empty());
+      silence();
+    }
+    EXPECT_EQ(sentCodes(), std::vector<int>{35});  // sent once more after the first silence
+    ASSERT_EQ(owner.ended.size(), 1u);
+    EXPECT_EQ(owner.ended[0], c.end);
+    EXPECT_EQ(shell().errorBar[1], c.error);
+    EXPECT_EQ(device.channel.awaitedInstead(), "");
+    lan2().fail();
+    reconnect().fire();
+  }
+}
+
 TEST_F(CommandChannelTest, ReadoutsShowTheLastRequestAndReply) {
   connectMain();
   const Readouts& r = device.channel.readouts();

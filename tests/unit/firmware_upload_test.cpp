@@ -27,6 +27,7 @@ struct FirmwareRig {
   FakeSocket& lan2() { return seams.bootLoaderSocket(); }
   FakeTimer& cmdTime() { return *seams.timers.at(0); }
   FakeTimer& timeOutConect() { return *seams.timers.at(1); }
+  FakeTimer& writeTime() { return *seams.timers.at(2); }
   const FirmwareView& view() { return fw.view(); }
 
   // Everything written to the socket so far, taken.
@@ -254,6 +255,69 @@ TEST_F(FirmwareFixture, StatusCharactersWithoutAWordShowAQuestionMarkAndPollingG
     EXPECT_EQ(fw.state(), 'S');
     EXPECT_TRUE(cmdTime().enabled());
   }
+}
+
+// The write has a time limit of its own, from "W": a boot loader that never
+// answers it, stays IDLE or WRITING, or answers what no status word names ends
+// the write phase unconfirmed. Polling stops and the message says what the
+// boot loader reported last; "WRITED" in time stops the limit.
+TEST(FirmwareWriteTime, AWriteNotConfirmedInTimeStopsThePollingAndSaysWhatCameLast) {
+  struct Case {
+    const char* name;
+    bool writeAnswered;
+    std::vector<std::string> statuses;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"IDLE", true, {"00", "00", "00"}, "its last status was \"00\" (IDLE)"},
+      {"WRITING", true, {"01", "02", "02"}, "its last status was \"02\" (WRITING)"},
+      {"unknown", true, {"02", "0X"}, "its last status was \"0X\" (no known status)"},
+      {"escape", true, {"0\x1b"}, "its last status was \"0\\x1B\" (no known status)"},
+      {"no status", true, {}, "it took the write but answered no status request"},
+      {"write unanswered", false, {}, "it never answered the write request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FirmwareRig rig;
+    rig.upload(hexImage(16));
+    ASSERT_EQ(rig.fw.state(), 'W');
+    EXPECT_TRUE(rig.writeTime().enabled());
+    EXPECT_EQ(rig.writeTime().interval(), FirmwareUpload::kWriteTimeoutMs);
+    EXPECT_EQ(rig.view().message, "Writing: the boot loader must confirm within 120 s.");
+    if (c.writeAnswered) rig.reply("0");
+    for (const std::string& status : c.statuses) {
+      rig.cmdTime().fire();
+      EXPECT_EQ(rig.sent(), std::vector<std::string>{"S"});
+      rig.reply(status);
+      EXPECT_TRUE(rig.writeTime().enabled());  // polling goes on within the limit
+    }
+    EXPECT_FALSE(rig.saw(FirmwareEvent::WriteUnconfirmed));
+    rig.writeTime().fire();
+    EXPECT_TRUE(rig.saw(FirmwareEvent::WriteUnconfirmed));
+    EXPECT_EQ(rig.fw.lastWriteReport(), c.report);
+    EXPECT_EQ(rig.view().message,
+              "The boot loader did not confirm the write within 120 s; " + c.report + ".");
+    EXPECT_EQ(rig.fw.state(), 0);
+    EXPECT_FALSE(rig.writeTime().enabled());
+    EXPECT_FALSE(rig.cmdTime().enabled());
+    EXPECT_TRUE(rig.view().btStrtEnabled);
+    rig.cmdTime().fire();
+    rig.reply("02");  // a late status changes nothing
+    EXPECT_TRUE(rig.sent().empty());
+    EXPECT_EQ(rig.fw.state(), 0);
+  }
+
+  FirmwareRig inTime;
+  inTime.fw.setWriteTimeoutMs(1500);
+  inTime.upload(hexImage(16));
+  EXPECT_EQ(inTime.writeTime().interval(), 1500);
+  EXPECT_EQ(inTime.view().message, "Writing: the boot loader must confirm within 1.5 s.");
+  inTime.reply("0");
+  inTime.cmdTime().fire();
+  inTime.sent();
+  inTime.reply("04");
+  EXPECT_TRUE(inTime.saw(FirmwareEvent::ClosedOk));
+  EXPECT_FALSE(inTime.writeTime().enabled());
 }
 
 TEST_F(FirmwareFixture, AFailedReplyHaltsTheExchangeInPlace) {
