@@ -1,7 +1,8 @@
 // The product file reader fed any bytes: whole, byte by byte and in slices
 // chosen by the input. Every way must give the same messages and load the same
-// products; no loaded number may lie outside its field's limits and no text
-// may be longer than its field holds.
+// products; no loaded number may lie outside its field's limits, no text may
+// be longer than its field holds, and no product past those the device holds
+// is written.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -64,20 +65,22 @@ struct Outcome {
 };
 
 Outcome run(std::string_view file, size_t sliceSeed) {
-  ProdStore store = deviceStore();
+  static const ProdStore device = deviceStore();
+  ProdStore store = device;
   ProdTableFileReader reader(store);
   fuzz::feedText(file, sliceSeed, reader);
   reader.finish();
   Outcome o{reader.messages(), {}, reader.productsInFile(), reader.refusal()};
-  const ProdStructure& s = store.structure();
-  for (size_t n = 0; n < ProdStore::kMaxProducts; ++n) {
-    if (n >= s.capacity && !(store.record(n) == ProdRecord{})) std::abort();
-    if (n >= s.capacity) continue;
+  const ProdStore& view = store;
+  const ProdStructure& s = view.structure();
+  // No product past those the device holds was written, or even asked for writing.
+  if (view.recordsHeld() > s.capacity) std::abort();
+  for (size_t n = 0; n < s.capacity; ++n) {
     for (size_t k = 1; k < s.intCount; ++k)
-      if (!store.descriptor(k).accepts(store.intField(n, k))) std::abort();
+      if (!view.descriptor(k).accepts(view.intField(n, k))) std::abort();
     for (size_t f = 0; f < s.textCount(); ++f)
-      if (store.textField(n, f).size() > s.textLimit(f)) std::abort();
-    o.records.push_back(store.record(n));
+      if (view.textField(n, f).size() > s.textLimit(f)) std::abort();
+    o.records.push_back(view.record(n));
   }
   if (reader.messages().size() > ProdTableFileReader::kMaxMessages) std::abort();
   for (const std::string& m : o.messages)

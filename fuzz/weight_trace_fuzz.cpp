@@ -6,16 +6,35 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/device.h"
+#include "config/config_blocks.h"
+#include "link/command_channel.h"
+#include "link/connection.h"
+#include "link/live_status.h"
+#include "link/shell.h"
 #include "monitor/trace_reducer.h"
+#include "monitor/weight_trace.h"
 #include "support/fakes.h"
 
 using namespace vantor;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+// The weight trace and the parts of the device it reads, on fake seams.
+struct TraceRig {
   test::FakeSeams seams;
-  Device device(seams);
-  WeightTrace& trace = device.weightTrace;
+  Shell shell;
+  CommandChannel channel{shell, seams.clock()};
+  Connection connection{shell, channel, seams};
+  LiveStatus liveStatus{shell, channel};
+  ConfigBlocks blocks{shell, channel};
+  WeightTrace trace{connection, liveStatus, blocks};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TraceRig rig;
+  WeightTrace& trace = rig.trace;
   ByteView rest(data, size);
   while (!rest.empty()) {
     // The first byte says how long the next payload is (in samples and bytes).

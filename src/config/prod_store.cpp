@@ -1,6 +1,7 @@
 #include "config/prod_store.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "base/text_format.h"
 
@@ -49,7 +50,17 @@ ProdStructure decodeProdStructure(PayloadReader& p) {
 
 // ---- store
 
-ProdStore::ProdStore() : records_(kMaxProducts) {}
+const ProdRecord& ProdStore::record(size_t n) const {
+  static const ProdRecord kNeverStored;
+  if (n >= kMaxProducts) throw std::out_of_range(format("no product %zu", n));
+  return n < records_.size() ? records_[n] : kNeverStored;
+}
+
+ProdRecord& ProdStore::record(size_t n) {
+  if (n >= kMaxProducts) throw std::out_of_range(format("no product %zu", n));
+  if (n >= records_.size()) records_.resize(n + 1);
+  return records_[n];
+}
 
 void ProdStore::setCount(size_t n) { count_ = std::min(n, kMaxProducts); }
 
@@ -70,7 +81,7 @@ void ProdStore::storeDescriptor(size_t f, PayloadReader& payload, size_t nameWid
 
 void ProdStore::storeRecord(size_t n, PayloadReader& p) {
   if (n >= kMaxProducts) return;
-  ProdRecord& r = records_[n];
+  ProdRecord& r = record(n);
   const ProdStructure& s = structure_;
   size_t at = 0;
   for (size_t f = 0; f < s.wireTextWidths.size(); ++f) {
@@ -92,7 +103,7 @@ void ProdStore::writeRecord(size_t n, RequestWriter& out) const {
         "Command 31: the device's product structure is larger than the tool holds; "
         "writing a product would lose its other fields");
   if (n >= kMaxProducts) throw RequestRefused(format("Command 31: no product %zu", n));
-  const ProdRecord& r = records_[n];
+  const ProdRecord& r = record(n);
   out.put16(static_cast<uint16_t>(n));
   for (size_t f = 0; f < s.textCount(); ++f) {
     const std::string& text = r.texts[f];
@@ -106,7 +117,7 @@ void ProdStore::writeRecord(size_t n, RequestWriter& out) const {
 
 std::string ProdStore::label(size_t n) const {
   if (n >= kMaxProducts) return {};
-  const ProdRecord& r = records_[n];
+  const ProdRecord& r = record(n);
   const ProdStructure& s = structure_;
   if (listFields_.empty()) return s.textCount() > 0 ? r.texts[0] : std::string();
   std::string out;
@@ -122,7 +133,7 @@ std::string ProdStore::label(size_t n) const {
 }
 
 const std::string& ProdStore::setTextField(size_t n, size_t f, const std::string& text) {
-  std::string& slot = records_.at(n).texts.at(f);
+  std::string& slot = record(n).texts.at(f);
   slot = text.substr(0, structure_.textLimit(f));
   return slot;
 }

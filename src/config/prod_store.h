@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,6 @@ class ProdStore {
   static constexpr size_t kMaxListFields = 5;
   static constexpr size_t kMaxFields = ProdStructure::kMaxIntFields + ProdStructure::kMaxTextFields;
 
-  ProdStore();
-
   // Reply 61: the new structure; descriptors and list fields start empty.
   // The products stay as they were.
   void storeStructure(PayloadReader& payload);
@@ -107,12 +106,15 @@ class ProdStore {
   // Products the device can hold as far as the store goes: min(ProdCapacity, 500).
   size_t capacity() const { return structure_.capacity; }
 
-  const ProdRecord& record(size_t n) const { return records_.at(n); }
-  ProdRecord& record(size_t n) { return records_.at(n); }
+  // Product n (below 500, else std::out_of_range); one never stored reads empty.
+  const ProdRecord& record(size_t n) const;
+  ProdRecord& record(size_t n);
+  // One past the highest product ever stored or handed out for writing.
+  size_t recordsHeld() const { return records_.size(); }
   // Integer field k (1 .. IC-1) and text field f of product n.
-  uint32_t intField(size_t n, size_t k) const { return records_.at(n).ints.at(k - 1); }
-  void setIntField(size_t n, size_t k, uint32_t v) { records_.at(n).ints.at(k - 1) = v; }
-  const std::string& textField(size_t n, size_t f) const { return records_.at(n).texts.at(f); }
+  uint32_t intField(size_t n, size_t k) const { return record(n).ints.at(k - 1); }
+  void setIntField(size_t n, size_t k, uint32_t v) { record(n).ints.at(k - 1) = v; }
+  const std::string& textField(size_t n, size_t f) const { return record(n).texts.at(f); }
   // Stores the text cut to what the field holds; returns the stored text.
   const std::string& setTextField(size_t n, size_t f, const std::string& text);
 
@@ -120,7 +122,9 @@ class ProdStore {
   ProdStructure structure_;
   std::array<ProdFieldDescriptor, kMaxFields> descriptors_{};
   std::vector<size_t> listFields_;
-  std::vector<ProdRecord> records_;
+  // Products 0 .. size - 1, grown as far as a product is stored: an empty
+  // store holds no records. A deque keeps references to them valid as it grows.
+  std::deque<ProdRecord> records_;
   size_t count_ = 0;
 };
 

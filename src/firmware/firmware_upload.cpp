@@ -316,7 +316,10 @@ void FirmwareUpload::Lan2Read(ByteView bytes) {
     changed();
     return;
   }
-  if (replyTooLong(reply)) {
+  // While "U0" waits, the reply answers the request sent before the upload
+  // began ("F" after a reconnect gives a version of any length), so the
+  // upload's own lengths do not apply to it.
+  if (!startPending_ && replyTooLong(reply)) {
     log_.append(format("Ignored %zu bytes: more than one reply in one read", reply.size()));
     changed();
     return;

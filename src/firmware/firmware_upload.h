@@ -90,6 +90,8 @@ class FirmwareUpload {
   bool autoVersion() const { return autoVersion_; }
   uint8_t errorCount() const { return errorCount_; }
   char statusChar() const { return statusChar_; }
+  // A request was sent and its reply has not come yet.
+  bool awaitingReply() const { return awaiting_; }
   size_t linesSent() const { return next_; }
   size_t lineCount() const { return lines_.size(); }
   // The time limit of the write phase, from "W" sent to "WRITED".

@@ -29,6 +29,7 @@ void EventLog::buildRequest(Cmd code, RequestWriter& out) {
 void EventLog::handleReply(Cmd code, PayloadReader& p) {
   if (code == Cmd::StartEventLog) {
     base_ = nextBlock_ = p.u32(0);
+    if (image_.empty()) image_.assign(kLogImageBytes, 0);
     blocksLeft_ = kLogBlocks;
     received_ = 0;
     startedMs_ = clock_.monotonicMs();

@@ -55,6 +55,8 @@ class EventLog final : public CommandFeature {
   Signal<bool> onFinished;
   const EventLogCount& lastCount() const { return lastCount_; }
   uint32_t blocksReceived() const { return received_; }
+  // The log area as downloaded: empty until the first download starts, then
+  // its kLogImageBytes, kept from one download to the next.
   const Bytes& image() const { return image_; }
   uint32_t baseAddress() const { return base_; }
 
@@ -74,7 +76,7 @@ class EventLog final : public CommandFeature {
   const std::string& identification_;
   std::string dataDir_;
   std::string filePath_;
-  Bytes image_ = Bytes(kLogImageBytes, 0);
+  Bytes image_;
   uint32_t base_ = 0;
   uint32_t nextBlock_ = 0;
   uint32_t blocksLeft_ = 0;

@@ -8,8 +8,6 @@ namespace vantor {
 
 namespace {
 
-constexpr size_t kIdsOffset = 12;
-constexpr size_t kTimesOffset = 100012;
 constexpr uint32_t kMsPerDay = 86400000;
 
 // Key names 0..15, output names 16..23, input names 24..27, print words 28, 29.
@@ -123,16 +121,17 @@ void eventLine(std::string& out, int i, uint8_t id, uint32_t word, uint32_t& tim
 
 }  // namespace
 
-EventLogCount eventLogCount(ByteView image, uint32_t baseAddress) {
+EventLogCount eventLogCount(ByteView image, uint32_t baseAddress, const EventLogLayout& layout) {
   EventLogCount c;
-  c.stated = static_cast<int32_t>(wordAt(image, 4) - baseAddress - 12);
-  c.used = c.stated < 0 ? 0 : (c.stated > kLogMaxEvents ? kLogMaxEvents : c.stated);
+  c.stated =
+      static_cast<int32_t>(wordAt(image, 4) - baseAddress - uint32_t{EventLogLayout::kIdsOffset});
+  c.used = c.stated < 0 ? 0 : (c.stated > layout.maxEvents ? layout.maxEvents : c.stated);
   return c;
 }
 
 std::string eventLogText(ByteView image, uint32_t baseAddress, const std::string& identification,
-                         const std::string& host) {
-  const EventLogCount count = eventLogCount(image, baseAddress);
+                         const std::string& host, const EventLogLayout& layout) {
+  const EventLogCount count = eventLogCount(image, baseAddress, layout);
   std::string out;
   out.reserve(static_cast<size_t>(count.used) * 48 + 128);
   out += identification;
@@ -145,7 +144,8 @@ std::string eventLogText(ByteView image, uint32_t baseAddress, const std::string
   uint32_t timeBase = 0;
   for (int32_t i = 0; i < count.used; ++i) {
     const size_t k = static_cast<size_t>(i);
-    eventLine(out, i, byteAt(image, kIdsOffset + k), wordAt(image, kTimesOffset + 4 * k), timeBase);
+    eventLine(out, i, byteAt(image, EventLogLayout::kIdsOffset + k),
+              wordAt(image, layout.timesOffset() + 4 * k), timeBase);
   }
   return out;
 }

@@ -21,8 +21,21 @@ inline constexpr uint32_t kLogBlocks = 501;
 inline constexpr size_t kLogImageBytes = kLogBlockBytes * kLogBlocks;
 inline constexpr int32_t kLogMaxEvents = 100000;
 
+// Where a log area of `maxEvents` events keeps them. The device's log holds
+// kLogMaxEvents; a smaller log of the same layout lets the decoder be fuzzed
+// over whole areas at little cost.
+struct EventLogLayout {
+  int32_t maxEvents = kLogMaxEvents;
+  static constexpr size_t kIdsOffset = 12;
+  constexpr size_t timesOffset() const { return kIdsOffset + static_cast<size_t>(maxEvents); }
+  // Bytes from the base address to the end of the last time word.
+  constexpr size_t areaBytes() const { return timesOffset() + 4 * static_cast<size_t>(maxEvents); }
+};
+static_assert(EventLogLayout{}.timesOffset() == 100012 &&
+              EventLogLayout{}.areaBytes() <= kLogImageBytes);
+
 // The event count the end address gives, and the count decoded: the first
-// clamped to 0 .. kLogMaxEvents.
+// clamped to 0 .. maxEvents.
 struct EventLogCount {
   int32_t stated = 0;
   int32_t used = 0;
@@ -30,11 +43,12 @@ struct EventLogCount {
 };
 
 // `image` holds the log area from its base address; bytes past its end read as zero.
-EventLogCount eventLogCount(ByteView image, uint32_t baseAddress);
+EventLogCount eventLogCount(ByteView image, uint32_t baseAddress,
+                            const EventLogLayout& layout = {});
 
 // The whole file text, each line ended by CR LF.
 std::string eventLogText(ByteView image, uint32_t baseAddress, const std::string& identification,
-                         const std::string& host);
+                         const std::string& host, const EventLogLayout& layout = {});
 
 // The name of the log file in the data directory: "%s%s.log".
 std::string eventLogPath(const std::string& dataDir, const std::string& caption);

@@ -86,8 +86,8 @@ void MemoryAccess::buildRequest(Cmd code, RequestWriter& out) {
 }
 
 void MemoryAccess::showPage() {
-  for (size_t i = 0; i < kEepPageBytes; ++i) controls.memEEpPag[i] = format("%u", page_[i]);
-  controls.dataEEP = format("%u", page_[0]);
+  for (size_t i = 0; i < kEepPageBytes; ++i) controls.memEEpPag[i] = std::to_string(page_[i]);
+  controls.dataEEP = std::to_string(page_[0]);
 }
 
 void MemoryAccess::handleReply(Cmd code, PayloadReader& p) {

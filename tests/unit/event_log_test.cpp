@@ -101,7 +101,7 @@ TEST_F(EventLogTest, BlocksNobodyAskedForNeverReachTheImage) {
   lan2().writes.clear();
   lan2().receive(replyFrame(21, Bytes(1000, 0xAB)));
   EXPECT_EQ(device.eventLog.blocksReceived(), 0u);
-  EXPECT_EQ(device.eventLog.image()[0], 0);
+  EXPECT_EQ(std::count(device.eventLog.image().begin(), device.eventLog.image().end(), 0xAB), 0);
   // After the 501st block a further one is ignored too.
   start();
   serveBlocks();

@@ -118,3 +118,30 @@ TEST(EventLogText, AShortImageReadsAsZerosPastItsEnd) {
 TEST(EventLogText, FileNameIsTheCaptionInTheDataDirectory) {
   EXPECT_EQ(eventLogPath("c:/Harbo/", "RW4000 Vantor8.10"), "c:/Harbo/RW4000 Vantor8.10.log");
 }
+
+TEST(EventLogText, ASmallerLogOfTheSameLayoutReadsItsEventsAlike) {
+  // Three events: identifiers at 12, time words right after the third, at 15.
+  const EventLogLayout small{3};
+  ASSERT_EQ(small.timesOffset(), 15u);
+  ASSERT_EQ(small.areaBytes(), 27u);
+  const std::vector<std::pair<uint8_t, uint32_t>> events = {{0, 3723456}, {6, 1000}, {2, 7}};
+  Bytes image(small.areaBytes(), 0);
+  const uint32_t end = kBase + 12 + 5;  // two events more than the log holds
+  for (int k = 0; k < 4; ++k) image[4 + k] = static_cast<uint8_t>(end >> (8 * k));
+  for (size_t i = 0; i < events.size(); ++i) {
+    image[12 + i] = events[i].first;
+    for (int k = 0; k < 4; ++k)
+      image[15 + 4 * i + k] = static_cast<uint8_t>(events[i].second >> (8 * k));
+  }
+  EXPECT_EQ(eventLogCount(image, kBase, small).stated, 5);
+  const auto l = lines(eventLogText(image, kBase, "id", "h", small));
+  ASSERT_EQ(l.size(), 5u);
+  EXPECT_EQ(l[1], "N LOG: 3 (clamped from 5)");
+  // The same events in the device's own log give the same lines.
+  const auto device = lines(eventLogText(logImage(events), kBase, "id", "h"));
+  ASSERT_EQ(device.size(), 5u);
+  EXPECT_EQ(device[1], "N LOG: 3");
+  EXPECT_EQ(std::vector<std::string>(l.begin() + 2, l.end()),
+            std::vector<std::string>(device.begin() + 2, device.end()));
+  EXPECT_EQ(l[4], "     2\tID:02\tD: 0 T: 1:02:03.463\t BarCode1");
+}

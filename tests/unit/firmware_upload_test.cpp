@@ -424,6 +424,27 @@ TEST_F(FirmwareFixture, ALinkLostDuringTheUploadEndsItAndTheWindowReconnects) {
   EXPECT_EQ(sent(), std::vector<std::string>{"U0"});
 }
 
+TEST_F(FirmwareFixture, AnUploadStartedWhileTheVersionIsAskedStartsWhenTheVersionArrives) {
+  showWith("0QX7 BOOT 2.1");
+  ASSERT_TRUE(fw.BtStrtClick(file(hexImage(160))));
+  sent();
+  lan2().closeByPeer();
+  ASSERT_TRUE(view().btStrtEnabled);
+  timeOutConect().fire();
+  lan2().connect();
+  EXPECT_EQ(sent(), std::vector<std::string>{"F"});
+  // Upload is clicked before the version reply came: the version, however
+  // long, is the reply "U0" waits for, not two replies in one read.
+  ASSERT_TRUE(fw.BtStrtClick(file(hexImage(160))));
+  EXPECT_TRUE(sent().empty());
+  reply("0QX7 BOOT 2.1");
+  EXPECT_EQ(sent(), std::vector<std::string>{"U0"});
+  EXPECT_TRUE(fw.log().empty());
+  reply("0");
+  EXPECT_EQ(sent().size(), 1u);
+  EXPECT_EQ(fw.linesSent(), 1u);
+}
+
 TEST_F(FirmwareFixture, ProgressLineCountsLinesPercentAndTimeLeft) {
   showWith("0QX7 BOOT 2.1");
   const std::string image = hexImage(16 * 9, 16, "\n");  // 9 data lines and the end

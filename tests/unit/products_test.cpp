@@ -342,3 +342,22 @@ TEST_F(ProductsTest, AShortCountIsAShortReplyAndNoCount) {
     device.connection.LanOffClick();
   }
 }
+
+TEST(ProdStore, AProductNeverStoredReadsEmptyAndAStoredOneKeepsItsPlace) {
+  ProdStore store;
+  const ProdStore& view = store;
+  EXPECT_EQ(view.record(499), ProdRecord{});
+  EXPECT_EQ(view.recordsHeld(), 0u);
+  EXPECT_THROW((void)view.record(500), std::out_of_range);
+  EXPECT_THROW((void)store.record(500), std::out_of_range);
+  ProdRecord& third = store.record(3);
+  third.ints[0] = 7;
+  third.texts[1] = "kept";
+  store.record(499).ints[0] = 9;  // stores every product up to the last
+  EXPECT_EQ(view.recordsHeld(), 500u);
+  EXPECT_EQ(third.ints[0], 7);
+  EXPECT_EQ(view.intField(3, 1), 7u);
+  EXPECT_EQ(view.textField(3, 1), "kept");
+  EXPECT_EQ(view.intField(499, 1), 9u);
+  EXPECT_EQ(view.record(200), ProdRecord{});
+}
