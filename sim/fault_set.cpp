@@ -172,8 +172,8 @@ std::string FaultSet::describe() const {
         text += std::string(name) + ":" + std::to_string(noStxCode_);
         break;
       case FaultMode::CutAt:
-        text += std::string(name) + ":" + std::to_string(cutCode_) + ":" +
-                std::to_string(cutRequest_);
+        text +=
+            std::string(name) + ":" + std::to_string(cutCode_) + ":" + std::to_string(cutRequest_);
         break;
       default:
         text += std::string(name);

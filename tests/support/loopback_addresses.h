@@ -89,15 +89,17 @@ inline constexpr LoopbackRange kJsonE2e{"e2e json", 250, 252};
 // restores whose link is cut in the middle of the writing.
 inline constexpr LoopbackRange kBrokenRestoreE2e{"e2e broken restores", 90, 97};
 
-inline constexpr std::array kAll{
-    kVantorctlE2e,  kLinkBench,        kParamsBench,       kWindowSim,
-    kConfigE2e,     kProductsE2e,      kProductsBench,     kTraceE2e,
-    kPesoSim,       kDiagnosisE2e,     kLogBench,          kPeripheralsE2e,
-    kSimSocketTest, kFirmwareE2e,      kFirmwareWindowSim, kFirmwareBench,
-    kTerminalE2e,   kLineSimulatorE2e, kUsersE2e,          kLoginSim,
-    kSnapshotE2e,   kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
-    kLogFaultsE2e,  kSidePortFlood,    kHostilePeersE2e,   kBrokenRestoreE2e,
-    kFirmwareFaultsE2e, kFirmwareWindowFaults, kHostileDeviceE2e};
+inline constexpr std::array kAll{kVantorctlE2e,     kLinkBench,         kParamsBench,
+                                 kWindowSim,        kConfigE2e,         kProductsE2e,
+                                 kProductsBench,    kTraceE2e,          kPesoSim,
+                                 kDiagnosisE2e,     kLogBench,          kPeripheralsE2e,
+                                 kSimSocketTest,    kFirmwareE2e,       kFirmwareWindowSim,
+                                 kFirmwareBench,    kTerminalE2e,       kLineSimulatorE2e,
+                                 kUsersE2e,         kLoginSim,          kSnapshotE2e,
+                                 kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
+                                 kLogFaultsE2e,     kSidePortFlood,     kHostilePeersE2e,
+                                 kBrokenRestoreE2e, kFirmwareFaultsE2e, kFirmwareWindowFaults,
+                                 kHostileDeviceE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)
