@@ -3,7 +3,8 @@
 # in poll mode MODE (Off, Deb, Peso, BarSim) for MINUTES under a virtual
 # display; every DROP_EVERY_S seconds (default 60, 0 for never) the simulator
 # drops the main link for two seconds. Prints the window's memory every 30 s
-# and its slope over the second half of the run.
+# and its slope over the second half of the run. SOAK_TRACE_CAP chooses the
+# trace history's cap ("8 h", "1 h", "10 min"); the window's own by default.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:?mode}"
@@ -26,4 +27,5 @@ if [ "$drop_every" -gt 0 ]; then
   ) >&7 &
   dropper=$!
 fi
-QT_QPA_PLATFORM=offscreen "$root/build/tools/window_soak" "$host" "$mode" "$minutes"
+QT_QPA_PLATFORM=offscreen "$root/build/tools/window_soak" "$host" "$mode" "$minutes" \
+  ${SOAK_TRACE_CAP:+"$SOAK_TRACE_CAP"}

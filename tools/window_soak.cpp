@@ -1,5 +1,6 @@
-// window_soak HOST MODE MINUTES: opens the window on the device at HOST,
-// connects, sets the poll mode (Off, Deb, Peso or BarSim) and runs it for
+// window_soak HOST MODE MINUTES [TRACE_CAP]: opens the window on the device at
+// HOST, connects, sets the poll mode (Off, Deb, Peso or BarSim), chooses the
+// trace history's cap when given (a TraceCap item, "10 min"), and runs it for
 // MINUTES, printing the window's resident memory every 30 s. At the end it
 // prints the least-squares slope of that memory over the second half of the
 // run, in MB per hour. Whatever drops the link meanwhile is up to the caller
@@ -7,7 +8,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -53,8 +56,8 @@ double slope(const std::vector<std::pair<double, double>>& points) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 4) {
-    std::fputs("usage: window_soak HOST Off|Deb|Peso|BarSim MINUTES\n", stderr);
+  if (argc != 4 && argc != 5) {
+    std::fputs("usage: window_soak HOST Off|Deb|Peso|BarSim MINUTES [TRACE_CAP]\n", stderr);
     return 2;
   }
   const std::string host = argv[1];
@@ -71,6 +74,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_soak: no poll mode %s\n", argv[2]);
     return 2;
   }
+  auto* cap = window.findChild<QComboBox*>(QStringLiteral("TraceCap"));
+  if (argc == 5) {
+    const int index = cap->findText(QString::fromUtf8(argv[4]));
+    if (index < 0) {
+      std::fprintf(stderr, "window_soak: no trace cap %s\n", argv[4]);
+      return 2;
+    }
+    cap->setCurrentIndex(index);
+    emit cap->activated(index);
+  }
+  const auto* history = window.findChild<QLabel*>(QStringLiteral("TraceMemory"));
   window.findChild<QPushButton*>(QStringLiteral("LanOn"))->click();
   item->click();
 
@@ -91,9 +105,10 @@ int main(int argc, char** argv) {
     if (clock.elapsed() >= endMs / 2) secondHalf.emplace_back(seconds / 3600, lastMb);
     // The socket error count shows that the link really dropped meanwhile.
     const Shell& shell = window.device().shell;
-    std::printf("%.0f s  %.1f MB  link: %s, errors: %s\n", seconds, lastMb,
+    std::printf("%.0f s  %.1f MB  link: %s, errors: %s  %s\n", seconds, lastMb,
                 shell.error(ErrorPanel::MainLink).c_str(),
-                shell.error(ErrorPanel::SocketErrors).c_str());
+                shell.error(ErrorPanel::SocketErrors).c_str(),
+                history->text().toUtf8().constData());
     std::fflush(stdout);
   }
   std::printf("window_soak: mode %s, %g min: RSS %.1f -> %.1f MB, slope %.1f MB/h (second half)\n",
