@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -84,9 +83,20 @@ int main(int argc, char** argv) {
     cap->setCurrentIndex(index);
     emit cap->activated(index);
   }
-  const auto* history = window.findChild<QLabel*>(QStringLiteral("TraceMemory"));
+  // The poll mode selector is a level-4 control: the service technician's.
+  window.device().access.setLevel(4);
+  window.device().access.apply();
+  QElapsedTimer repaint;
+  repaint.start();
+  while (!item->isEnabled() && repaint.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
   window.findChild<QPushButton*>(QStringLiteral("LanOn"))->click();
   item->click();
+  if (!item->isChecked()) {
+    std::fprintf(stderr, "window_soak: poll mode %s not chosen\n", argv[2]);
+    return 1;
+  }
 
   QElapsedTimer clock;
   clock.start();
@@ -105,10 +115,12 @@ int main(int argc, char** argv) {
     if (clock.elapsed() >= endMs / 2) secondHalf.emplace_back(seconds / 3600, lastMb);
     // The socket error count shows that the link really dropped meanwhile.
     const Shell& shell = window.device().shell;
-    std::printf("%.0f s  %.1f MB  link: %s, errors: %s  %s\n", seconds, lastMb,
-                shell.error(ErrorPanel::MainLink).c_str(),
-                shell.error(ErrorPanel::SocketErrors).c_str(),
-                history->text().toUtf8().constData());
+    const WeightTrace& trace = window.device().weightTrace;
+    std::printf("%.0f s  %.1f MB  link: %s, errors: %s  traffic %zu, trace samples %llu, %s\n",
+                seconds, lastMb, shell.error(ErrorPanel::MainLink).c_str(),
+                shell.error(ErrorPanel::SocketErrors).c_str(), window.device().traffic.size(),
+                static_cast<unsigned long long>(trace.history().endX() - 1),
+                trace.historyMemoryText().c_str());
     std::fflush(stdout);
   }
   std::printf("window_soak: mode %s, %g min: RSS %.1f -> %.1f MB, slope %.1f MB/h (second half)\n",
