@@ -11,8 +11,9 @@
 // Lines go out whole, in file order, each once per upload and none past the
 // image; "W" follows the last line only. The run always comes to rest: either
 // the upload ended with the device written and reset, or it stopped with its
-// reason shown (the reply that failed as "ERR", the interruption in the
-// window's message), with no request awaiting a reply and no timer running.
+// reason shown (the reply that failed as "ERR", the interruption or a write
+// the boot loader never confirmed in the window's message), with no request
+// awaiting a reply and no timer running.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -66,7 +67,7 @@ struct Exchange {
   void ended(FirmwareEvent e) {
     const bool uploading = fw.lineCount() > 0 || fw.state() == 'W' || fw.state() == 'S';
     if (e == FirmwareEvent::ClosedOk || e == FirmwareEvent::UploadInterrupted ||
-        (e == FirmwareEvent::ReplyFailed && uploading))
+        e == FirmwareEvent::WriteUnconfirmed || (e == FirmwareEvent::ReplyFailed && uploading))
       outcome = e;
     if (e == FirmwareEvent::UploadInterrupted) nextLine.reset();
   }
@@ -154,6 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // At rest without having written the device: the upload stopped, and says why.
   if (!x.outcome) std::abort();
   if (x.outcome == FirmwareEvent::ReplyFailed && x.fw.view().edit2 != "ERR") std::abort();
-  if (x.outcome == FirmwareEvent::UploadInterrupted && x.fw.view().message.empty()) std::abort();
+  if ((x.outcome == FirmwareEvent::UploadInterrupted ||
+       x.outcome == FirmwareEvent::WriteUnconfirmed) &&
+      x.fw.view().message.empty())
+    std::abort();
   return 0;
 }

@@ -59,6 +59,16 @@ CtlRun integrator(const char* host, int seconds) {
   return r;
 }
 
+// Under AddressSanitizer freed blocks wait in its quarantine (256 MB by
+// default) before they are reused, so a sanitized run's resident memory says
+// nothing about what the program itself holds: its bounds are checked in the
+// plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryIsTheProgramsOwn = false;
+#else
+constexpr bool kResidentMemoryIsTheProgramsOwn = true;
+#endif
+
 size_t count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -80,8 +90,10 @@ TEST(HostilePeersE2e, APeerThatReadsNoAnswerIsNoLongerAnsweredAndSaidOnce) {
   EXPECT_NE(r.err.find(std::string(host) + ":49000"), std::string::npos) << r.err;
   EXPECT_GT(rec.written(), 1u << 20);
   // What waits for the peer is bounded: the run grows by little more than 1 MiB.
-  EXPECT_LT(r.peakRssKb - r.firstRssKb, 8 * 1024)
-      << "from " << r.firstRssKb << " kB to a peak of " << r.peakRssKb << " kB";
+  if (kResidentMemoryIsTheProgramsOwn) {
+    EXPECT_LT(r.peakRssKb - r.firstRssKb, 8 * 1024)
+        << "from " << r.firstRssKb << " kB to a peak of " << r.peakRssKb << " kB";
+  }
 }
 
 TEST(HostilePeersE2e, AFloodOnBothSidePortsLeavesTheStatusPollAtItsPace) {
@@ -99,6 +111,8 @@ TEST(HostilePeersE2e, AFloodOnBothSidePortsLeavesTheStatusPollAtItsPace) {
               double(rec.written() + mob.written()) / 1e6);
   // The status poll goes out once a second: at least 6 of them in 8 s.
   EXPECT_GE(device.replies(51), 6);
-  EXPECT_LT(r.peakRssKb - r.firstRssKb, 16 * 1024)
-      << "from " << r.firstRssKb << " kB to a peak of " << r.peakRssKb << " kB";
+  if (kResidentMemoryIsTheProgramsOwn) {
+    EXPECT_LT(r.peakRssKb - r.firstRssKb, 16 * 1024)
+        << "from " << r.firstRssKb << " kB to a peak of " << r.peakRssKb << " kB";
+  }
 }
