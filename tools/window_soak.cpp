@@ -116,11 +116,15 @@ int main(int argc, char** argv) {
     // The socket error count shows that the link really dropped meanwhile.
     const Shell& shell = window.device().shell;
     const WeightTrace& trace = window.device().weightTrace;
-    std::printf("%.0f s  %.1f MB  link: %s, errors: %s  traffic %zu, trace samples %llu, %s\n",
-                seconds, lastMb, shell.error(ErrorPanel::MainLink).c_str(),
-                shell.error(ErrorPanel::SocketErrors).c_str(), window.device().traffic.size(),
-                static_cast<unsigned long long>(trace.history().endX() - 1),
-                trace.historyMemoryText().c_str());
+    const TrafficCapture* capture = window.device().capture.recording();
+    std::printf(
+        "%.0f s  %.1f MB  link: %s, errors: %s  traffic %zu, capture %.1f MiB, trace samples %llu, "
+        "%s\n",
+        seconds, lastMb, shell.error(ErrorPanel::MainLink).c_str(),
+        shell.error(ErrorPanel::SocketErrors).c_str(), window.device().traffic.size(),
+        capture ? double(capture->bytes().size()) / (1 << 20) : 0.0,
+        static_cast<unsigned long long>(trace.history().endX() - 1),
+        trace.historyMemoryText().c_str());
     std::fflush(stdout);
   }
   std::printf("window_soak: mode %s, %g min: RSS %.1f -> %.1f MB, slope %.1f MB/h (second half)\n",
