@@ -28,8 +28,9 @@ struct Trace : IntegratorSink {
       std::abort();
     messages.emplace_back(text);
   }
+  // At most a whole frame: STX, the longest text, ETX and a BCC that did not match.
   void integratorRejected(const char*, ByteView bytes) override {
-    if (bytes.size() > IntegratorReader::kMaxText + 2) std::abort();
+    if (bytes.size() > IntegratorReader::kMaxText + 3) std::abort();
   }
 };
 
