@@ -374,7 +374,7 @@ TEST(ConfigE2E, ParamsAndBlocksUsageErrorsExitWithTwo) {
       {{"params"}, "A subcommand is required"},
       {{"params", "save"}, "FILE is required"},
       {{"params", "show", "x"}, "not expected: x"},
-      {{"params", "frob", "x"}, "A subcommand is required"},
+      {{"params", "frob", "x"}, "unknown command 'params frob'"},
       {{"blocks"}, "A subcommand is required"},
       {{"blocks", "backup"}, "FILE is required"},
       {{"blocks", "restore", "a", "b"}, "not expected: b"},
