@@ -9,6 +9,7 @@
 #include "cli/barcodes_command.h"
 #include "cli/blocks_command.h"
 #include "cli/clock_command.h"
+#include "cli/command_suggestion.h"
 #include "cli/eeprom_command.h"
 #include "cli/firmware_command.h"
 #include "cli/inject_command.h"
@@ -64,10 +65,12 @@ std::string footer() {
   return text;
 }
 
-std::string failureMessage(const CLI::App*, const CLI::Error& e) {
+std::string failureText(const char* what) {
   return format("vantorctl: %s\nRun vantorctl --help or vantorctl COMMAND --help for the usage.\n",
-                e.what());
+                what);
 }
+
+std::string failureMessage(const CLI::App*, const CLI::Error& e) { return failureText(e.what()); }
 
 }  // namespace
 
@@ -142,6 +145,12 @@ CtlCommandLine parseCommandLine(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     line.command.reset();
+    // A mistyped command is named as such, not as a command missing.
+    if (const std::optional<std::string> unknown = unknownCommandMessage(app)) {
+      std::cerr << failureText(unknown->c_str());
+      line.exitCode = kExitUsage;
+      return line;
+    }
     const int code = app.exit(e, std::cout, std::cerr);
     line.exitCode = code == static_cast<int>(CLI::ExitCodes::Success) ? kExitOk : kExitUsage;
     return line;

@@ -187,7 +187,14 @@ TEST(VantorctlE2E, UsageErrorsExitWithTwoAndSayWhy) {
     const char* message;
   } cases[] = {
       {{"--host", loopback::kVantorctlE2e.host(18)}, "A subcommand is required"},
-      {{"--host", loopback::kVantorctlE2e.host(18), "frobnicate"}, "A subcommand is required"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "frobnicate"},
+       "unknown command 'frobnicate'\n"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "stauts"},
+       "unknown command 'stauts'; did you mean 'status'?\n"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "label", "uplod", "x.txt"},
+       "unknown command 'label uplod'; did you mean 'label upload'?\n"},
+      {{"--host", loopback::kVantorctlE2e.host(18), "eeprom", "raed", "0", "1"},
+       "unknown command 'eeprom raed'; did you mean 'eeprom read'?\n"},
       {{"--host", loopback::kVantorctlE2e.host(18), "status", "now"}, "not expected: now"},
       {{"--host", loopback::kVantorctlE2e.host(18), "raw"}, "CODE is required"},
       {{"--host", loopback::kVantorctlE2e.host(18), "raw", "300"},
