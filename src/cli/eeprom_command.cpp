@@ -38,7 +38,9 @@ void EepromCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
   eeprom->require_subcommand(1);
 
   CLI::App* read = eeprom->add_subcommand(
-      "read", "Print the device's status byte, then LEN bytes from ADDR in hex, 16 a line.");
+      "read",
+      "Print the device's status byte, then LEN bytes from ADDR in hex, 16 a line; a status "
+      "byte that is not 0 means the read failed: no bytes are printed and the exit code is 5.");
   auto readAddr = std::make_shared<std::string>();
   auto length = std::make_shared<int>(0);
   read->add_option("ADDR", *readAddr, "the address, 0 to 16777215, decimal or 0x hex")
@@ -94,15 +96,21 @@ void EepromCommand::replied(CtlSession& session, Cmd code, ByteView) {
   const Bytes& got = session.device().memoryAccess.lastEepRead();
   const uint8_t status = got.empty() ? 0 : got[0];
   std::printf("status %u\n", status);
-  for (size_t i = 1; i < got.size(); i += 16) {
-    const size_t n = std::min<size_t>(16, got.size() - i);
-    std::printf("%s\n", hexSpaced(ByteView(got.data() + i, n)).c_str());
+  // A read whose status says it failed brought no bytes worth showing.
+  if (status == 0) {
+    for (size_t i = 1; i < got.size(); i += 16) {
+      const size_t n = std::min<size_t>(16, got.size() - i);
+      std::printf("%s\n", hexSpaced(ByteView(got.data() + i, n)).c_str());
+    }
   }
   std::fflush(stdout);
-  if (status != 0)
-    session.fail(kExitRefused, format("the device's status byte is %u", status));
-  else
+  if (status == 0)
     session.finish(kExitOk);
+  else if (data_.empty())
+    session.fail(kExitRefused,
+                 format("the EEPROM read failed (status byte %u): no bytes were read", status));
+  else
+    session.fail(kExitRefused, format("the EEPROM write failed (status byte %u)", status));
 }
 
 }  // namespace vantor

@@ -99,7 +99,8 @@ TEST(DiagnosisE2E, EepromBytesAreWrittenReadAndThePastTheEndStatusShown) {
             "F0 F1 F2 F3\n");
   const CtlResult past = runCtl({"--host", host, "eeprom", "read", "16777215", "2"});
   EXPECT_EQ(past.exitCode, 5) << past.err;
-  EXPECT_EQ(past.out.substr(0, 9), "status 1\n");
+  EXPECT_EQ(past.out, "status 1\n") << "a failed read has no data bytes";
+  EXPECT_EQ(past.err, "vantorctl: the EEPROM read failed (status byte 1): no bytes were read\n");
   EXPECT_EQ(runCtl({"--host", host, "eeprom", "read", "0", "129"}).exitCode, 2);
   EXPECT_EQ(runCtl({"--host", host, "eeprom", "read", "16777216", "1"}).exitCode, 2);
 }
