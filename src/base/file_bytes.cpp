@@ -251,7 +251,14 @@ std::optional<Bytes> readFileBytes(const std::string& path, const FileLimit& lim
   return bytes;
 }
 
-bool writeFileBytes(const std::string& path, ByteView bytes, std::string& error) {
+ReplacingFile::~ReplacingFile() { abandon(); }
+
+bool ReplacingFile::open(const std::string& path, std::string& error) {
+  return begin(path, "create", error);
+}
+
+bool ReplacingFile::begin(const std::string& path, const char* refusedAs, std::string& error) {
+  abandon();
   const fs::path target = writeTarget(path);
   if (target.filename().empty()) {
     error = failure("create", path, "no file name");
@@ -261,14 +268,14 @@ bool writeFileBytes(const std::string& path, ByteView bytes, std::string& error)
   const fs::file_status old = fs::status(target, ec);
   const bool replacing = fs::exists(old);
   if (replacing && !fs::is_regular_file(old)) {
-    error = failure("write", path, notRegular(old.type()));
+    error = failure(refusedAs, path, notRegular(old.type()));
     return false;
   }
 #ifndef _WIN32
   // A file its owner made read-only stays as it is, as it would when written
   // in place. (On Windows the rename itself refuses a read-only file.)
   if (replacing && ::access(target.c_str(), W_OK) != 0) {
-    error = failure("write", path, errno);
+    error = failure(refusedAs, path, errno);
     return false;
   }
 #endif
@@ -286,15 +293,33 @@ bool writeFileBytes(const std::string& path, ByteView bytes, std::string& error)
     error = failure("create", path, createError);
     return false;
   }
+  file_ = f;
+  path_ = path;
+  target_ = target.string();
+  temp_ = temp.string();
+  replacing_ = replacing;
+  permissions_ = static_cast<unsigned>(old.permissions());
+  return true;
+}
 
+bool ReplacingFile::write(ByteView bytes, std::string& error) {
+  if (!file_) return false;
+  errno = 0;
+  const bool written =
+      bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+  if (written && std::fflush(file_) == 0) return true;
+  error = failure("write", path_, errno != 0 ? errno : EIO);
+  abandon();
+  return false;
+}
+
+bool ReplacingFile::commit(std::string& error) {
+  if (!file_) return false;
+  std::FILE* f = file_;
+  file_ = nullptr;
   int writeError = 0;
-  bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (!written) writeError = errno;
-  if (written && std::fflush(f) != 0) {
-    written = false;
-    writeError = errno;
-  }
-  if (written && !syncToDisk(f)) {
+  bool written = true;
+  if (!syncToDisk(f)) {
     written = false;
     writeError = errno;
   }
@@ -302,78 +327,47 @@ bool writeFileBytes(const std::string& path, ByteView bytes, std::string& error)
     written = false;
     writeError = errno;
   }
-  if (written && replacing) {
+  std::error_code ec;
+  const fs::path temp(temp_), target(target_);
+  if (written && replacing_) {
     // The new file keeps the old one's permissions. A file system without
     // them is no reason to keep the old contents, so a failure is let pass.
-    fs::permissions(temp, old.permissions(), ec);
+    fs::permissions(temp, static_cast<fs::perms>(permissions_), ec);
   }
   if (written) {
     fs::rename(temp, target, ec);
     if (!ec) {
       syncFolder(target.parent_path());
+      temp_.clear();
       return true;
     }
-    error = failure("write", path, ec.message());
+    error = failure("write", path_, ec.message());
   } else {
-    error = failure("write", path, writeError);
+    error = failure("write", path_, writeError);
   }
   fs::remove(temp, ec);
+  temp_.clear();
   return false;
+}
+
+void ReplacingFile::abandon() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  if (!temp_.empty()) {
+    std::error_code ec;
+    fs::remove(fs::path(temp_), ec);
+    temp_.clear();
+  }
+}
+
+bool writeFileBytes(const std::string& path, ByteView bytes, std::string& error) {
+  ReplacingFile file;
+  return file.begin(path, "write", error) && file.write(bytes, error) && file.commit(error);
 }
 
 bool writeFileText(const std::string& path, std::string_view text, std::string& error) {
   return writeFileBytes(path, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
                         error);
-}
-
-std::FILE* openForStreaming(const std::string& path, std::string& error) {
-#ifdef _WIN32
-  std::error_code ec;
-  const fs::file_status old = fs::status(path, ec);
-  if (fs::exists(old) && !fs::is_regular_file(old)) {
-    error = failure("create", path, notRegular(old.type()));
-    return nullptr;
-  }
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) error = failure("create", path, errno);
-  return f;
-#else
-  // Non-blocking, so that opening a pipe never waits for a reader; checked
-  // before the file is emptied, so that what was opened is what is written.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int err = errno;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    error = !ec && fs::exists(st) && !fs::is_regular_file(st)
-                ? failure("create", path, notRegular(st.type()))
-                : failure("create", path, err);
-    return nullptr;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = errno;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    error = ec || fs::is_regular_file(status) ? failure("create", path, err)
-                                              : failure("create", path, notRegular(status.type()));
-    ::close(fd);
-    return nullptr;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error = failure("create", path, errno);
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    error = failure("create", path, errno);
-    ::close(fd);
-  }
-  return f;
-#endif
 }
 
 }  // namespace vantor

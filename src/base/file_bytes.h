@@ -59,12 +59,42 @@ std::optional<Bytes> readFileBytes(const std::string& path, const FileLimit& lim
 bool writeFileBytes(const std::string& path, ByteView bytes, std::string& error);
 bool writeFileText(const std::string& path, std::string_view text, std::string& error);
 
-// For a writer that streams into its file as it goes (a recording): creates or
-// empties the file and opens it for writing, never waiting. Only a regular file
-// (or a new one) is taken; a pipe, a device or a directory is refused before
-// anything is written or truncated. Nothing, with `error` set, on failure:
-//   "Cannot create PATH: reason"
-//   "Cannot create PATH: not a regular file (it is a pipe)"
-std::FILE* openForStreaming(const std::string& path, std::string& error);
+// A file written in steps (a recording) that replaces the old file only when
+// it is committed complete, as writeFileBytes does: until then the bytes go to
+// the temporary file beside it, and a failure, an abandon or the destructor
+// removes that and leaves the old file as it was.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile();
+
+  // Takes only a regular file or a new one, and creates the temporary file
+  // without touching the old one; a pipe, a device or a directory is refused
+  // before anything is opened. False with `error` set on failure:
+  //   "Cannot create PATH: reason"
+  //   "Cannot create PATH: not a regular file (it is a pipe)"
+  bool open(const std::string& path, std::string& error);
+  // Appends the bytes and hands them to the system; on failure ("Cannot write
+  // PATH: reason") the file is abandoned.
+  bool write(ByteView bytes, std::string& error);
+  // Syncs the file and puts it in the old one's place, keeping its permissions.
+  bool commit(std::string& error);
+  void abandon();
+  bool isOpen() const { return file_ != nullptr; }
+
+ private:
+  friend bool writeFileBytes(const std::string& path, ByteView bytes, std::string& error);
+  // open(), naming a refused old file with `refusedAs` ("create", "write").
+  bool begin(const std::string& path, const char* refusedAs, std::string& error);
+
+  std::FILE* file_ = nullptr;
+  std::string path_;    // as given, for messages
+  std::string target_;  // the file replaced (a symbolic link's file)
+  std::string temp_;    // the temporary file while it exists
+  bool replacing_ = false;
+  unsigned permissions_ = 0;  // the old file's
+};
 
 }  // namespace vantor

@@ -85,8 +85,7 @@ void CtlSession::deadlinePassed() {
 void CtlSession::requestEnded(Cmd code, RequestEnd end) {
   switch (end) {
     case RequestEnd::Refused:
-      failStopped(kExitRefused, format("device refused command %d", codeNumber(code)),
-                  RunStop::Refused);
+      failStopped(kExitRefused, refusalText(code), RunStop::Refused);
       break;
     case RequestEnd::NoReply:
       failStopped(kExitNoReply,

@@ -67,9 +67,7 @@ void LabelCommand::replied(CtlSession& session, Cmd code, ByteView) {
       session.finish(kExitOk);
     } else {
       std::printf("Error\n");
-      session.fail(kExitRefused,
-                   "the device did not take the label (Error): its checksum did "
-                   "not match what arrived, or the position was refused");
+      session.fail(kExitRefused, c.progress);
     }
   } else if (action_ == Action::Validity && code == Cmd::ReadLabelValidity) {
     for (size_t r = 0; r < kValidityRows; ++r) {

@@ -12,16 +12,19 @@ class App;
 namespace vantor {
 
 // `trace record FILE --seconds N`: reads the system block (52) after the
-// status (51) the connect asks for, then records the weight trace for N
-// seconds exactly as the window's SavePeso does (command 14 every 250 ms),
-// trailer included, and prints the number of samples recorded on stdout.
-// A file that cannot be created ends the run with kExitFile before anything is
-// connected; a write error while recording ends it with kExitFile as well. A
-// device that answers no trace poll while recording ends it with kExitNoReply,
-// naming what came instead of the reply, if anything.
+// status (51) the connect asks for, then records N seconds of the weight trace
+// (N x 1000 samples, the device's rate) exactly as the window's SavePeso does
+// (command 14 every 250 ms), trailer included, and prints the number of
+// samples recorded on stdout. The file replaces the old one only when it is
+// complete. A file that cannot be created ends the run with kExitFile before
+// anything is connected; a write error while recording ends it with kExitFile
+// as well. A device that answers no trace poll in N s ends it with
+// kExitNoReply, naming what came instead of the reply, if anything; one that
+// sends too few samples ends it so one --timeout later.
 class TraceCommand final : public CtlCommand {
  public:
   static constexpr double kMaxSeconds = 24 * 3600;
+  static constexpr double kSamplesPerSecond = 1000;
 
   TraceCommand(std::string path, double seconds) : path_(std::move(path)), seconds_(seconds) {}
 
@@ -34,13 +37,15 @@ class TraceCommand final : public CtlCommand {
 
  private:
   void startRecording(CtlSession& session);
-  void stop(CtlSession& session);
+  void timeUp(CtlSession& session);
+  uint64_t samplesWanted() const;
 
   std::string path_;
   double seconds_;
   bool haveStatus_ = false;
   bool started_ = false;
   size_t traceReplies_ = 0;  // replies to the trace poll while recording
+  bool overtime_ = false;    // N s have passed; waiting for the last samples
   QTimer end_;
 };
 

@@ -30,6 +30,18 @@ class CodeRing {
     --count_;
   }
   void clear() { head_ = count_ = 0; }
+  // Takes every queued `code` out, keeping the others in their order; returns
+  // how many were taken.
+  size_t removeAll(Code code) {
+    size_t kept = 0;
+    for (size_t i = 0; i < count_; ++i) {
+      const Code c = at(i);
+      if (c != code) codes_[(head_ + kept++) % kCapacity] = c;
+    }
+    const size_t removed = count_ - kept;
+    count_ = kept;
+    return removed;
+  }
   size_t size() const { return count_; }
   Code at(size_t i) const { return codes_[(head_ + i) % kCapacity]; }
   bool contains(Code code) const {

@@ -70,6 +70,8 @@ class CommandChannel : private FrameSink {
   void expirePartialReply();                 // on every poll tick
   void resetReceiver() { reader_.clear(); }  // on connect and disconnect
   void clearQueue() { queue_.clear(); }
+  // Takes every queued request of `code` back unsent (a chain that stopped).
+  size_t withdrawQueued(Cmd code) { return queue_.removeAll(code); }
 
   const CmdQueue& queue() const { return queue_; }
   // The code of the request whose reply is awaited (a request is sent only when

@@ -57,6 +57,7 @@ class Timer {
 
 struct LocalTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  int millisecond = 0;
 };
 
 class Clock {

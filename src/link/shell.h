@@ -45,7 +45,9 @@ inline constexpr Area Area::LinkControls{5};
 inline constexpr Area Area::LiveStatus{6};
 inline constexpr Area Area::Access{7};
 
-enum class Colour { ButtonFace, Red, Green };
+// Red is RGB 255, 0, 0, green 0, 128, 0 (the link indicators), lime 0, 255, 0
+// (the label printer's "Sent").
+enum class Colour { ButtonFace, Red, Green, Lime };
 
 // The panels of the StatusBar, left to right.
 enum class StatusPanel : size_t {

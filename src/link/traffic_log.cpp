@@ -25,7 +25,8 @@ TrafficLog::TrafficLog(CommandChannel& channel, const Clock& clock)
         record(false, frame, verdict);
       }) {
   const LocalTime t = clock.localTime();
-  dayStartMs_ = clock.monotonicMs() - (int64_t{t.hour} * 3600 + t.minute * 60 + t.second) * 1000;
+  dayStartMs_ = clock.monotonicMs() -
+                ((int64_t{t.hour} * 3600 + t.minute * 60 + t.second) * 1000 + t.millisecond);
 }
 
 void TrafficLog::clear() {

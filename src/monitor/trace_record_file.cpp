@@ -1,9 +1,5 @@
 #include "monitor/trace_record_file.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include "base/file_bytes.h"
 #include "base/text_format.h"
 
 namespace vantor {
@@ -20,47 +16,27 @@ std::string traceTrailerText(const TraceTrailer& v) {
 
 bool TraceRecordFile::open(const std::string& path, std::string& error) {
   close();
-  file_ = openForStreaming(path, error);
-  if (!file_) return false;
+  if (!file_.open(path, error)) return false;
   path_ = path;
   return true;
 }
 
-bool TraceRecordFile::fail(std::string& error) {
-  const int err = errno != 0 ? errno : EIO;
-  error = format("Cannot write %s: %s", path_.c_str(), std::strerror(err));
-  close();
-  return false;
-}
-
 bool TraceRecordFile::flush(std::string& error) {
-  if (!file_) return false;
-  errno = 0;
-  const bool written = pending_.empty() ||
-                       std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size();
+  if (!file_.isOpen()) return false;
+  const std::string lines = std::move(pending_);
   pending_.clear();
-  if (!written || std::fflush(file_) != 0) return fail(error);
-  return true;
+  return file_.write(ByteView(reinterpret_cast<const uint8_t*>(lines.data()), lines.size()), error);
 }
 
 bool TraceRecordFile::finish(const TraceTrailer& trailer, std::string& error) {
-  if (!file_) return false;
+  if (!file_.isOpen()) return false;
   pending_ += traceTrailerText(trailer);
-  if (!flush(error)) return false;
-  errno = 0;
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) {
-    error = format("Cannot write %s: %s", path_.c_str(), std::strerror(errno ? errno : EIO));
-    return false;
-  }
-  return true;
+  return flush(error) && file_.commit(error);
 }
 
 void TraceRecordFile::close() {
   pending_.clear();
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_.abandon();
 }
 
 }  // namespace vantor

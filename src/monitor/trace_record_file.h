@@ -5,12 +5,14 @@
 // in CR LF. A number wider than its places lengthens its line; nothing is cut.
 //
 // Lines are collected per block and written with one write and a flush, so a
-// failing disk is noticed at the block it failed in.
+// failing disk is noticed at the block it failed in. The file replaces the old
+// one only when it is finished with its trailer; until then, and after a
+// failure, the old file stays as it was.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "base/file_bytes.h"
 #include "monitor/trace_sample.h"
 
 namespace vantor {
@@ -29,23 +31,23 @@ class TraceRecordFile {
   TraceRecordFile& operator=(const TraceRecordFile&) = delete;
   ~TraceRecordFile() { close(); }
 
-  // Creates or empties the file; "Cannot create PATH: reason" when it cannot.
+  // Starts the new file beside the old one; "Cannot create PATH: reason" when
+  // it cannot.
   bool open(const std::string& path, std::string& error);
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_.isOpen(); }
   const std::string& path() const { return path_; }
 
   void addSample(const TraceSample& s) { pending_ += traceRecordLine(s); }
   // Writes the lines added since the last flush; "Cannot write PATH: reason"
-  // when the disk refuses them (the file is then closed, keeping what it held).
+  // when the disk refuses them (the new file is then dropped).
   bool flush(std::string& error);
-  // Writes the trailer and closes the file.
+  // Writes the trailer and puts the file in the old one's place.
   bool finish(const TraceTrailer& trailer, std::string& error);
+  // Drops what was written unless it was finished.
   void close();
 
  private:
-  bool fail(std::string& error);
-
-  std::FILE* file_ = nullptr;
+  ReplacingFile file_;
   std::string path_;
   std::string pending_;
 };

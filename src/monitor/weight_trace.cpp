@@ -36,18 +36,22 @@ void WeightTrace::handleReply(Cmd code, PayloadReader& p) {
   const uint8_t* bytes = p.bytes().data() + 4;
   for (uint32_t i = 0; i < whole; ++i) {
     const TraceSample s = decodeTraceSample(bytes + kTraceSampleBytes * i);
-    if (recording_) record_.addSample(s);
+    if (recording_ && (recordLimit_ == 0 || recorded_ < recordLimit_)) {
+      record_.addSample(s);
+      ++recorded_;
+    }
     ++counter_;
     history_.append(s, shown);
     if (s.calculated() != 0) controls.pesoCalc = format("%d", s.calculated());
   }
   if (recording_) {
-    recorded_ += whole;
     std::string error;
     if (!record_.flush(error)) {
       recordError_ = error;
       controls.message = "Recording stopped: " + error;
       stopRecording(false);
+    } else if (recordLimit_ != 0 && recorded_ >= recordLimit_) {
+      stopRecording(true);
     }
   }
   if (!wasFull && history_.dropped() > 0) noteDropped();
@@ -132,6 +136,7 @@ void WeightTrace::SavePesoClick(bool checked, const std::optional<std::string>& 
       connection_.SelAutoClick(PollMode::Peso);
       recording_ = true;
       recorded_ = 0;
+      recordLimit_ = 0;
       controls.checkBoxPesoOnEnabled = false;
       controls.message = "Recording to " + *path;
     }

@@ -84,6 +84,9 @@ class WeightTrace final : public CommandFeature {
   // `path` is the file chosen for a new recording; nothing when the dialog was
   // cancelled.
   void SavePesoClick(bool checked, const std::optional<std::string>& path = std::nullopt);
+  // The recording under way ends by itself, trailer and all, once it holds
+  // this many samples: the last block is cut there. 0: it runs until stopped.
+  void limitRecording(uint64_t samples) { recordLimit_ = samples; }
   void UZoomClick();
   void LinkX0Click();
   void UzoomB0Click();
@@ -125,6 +128,7 @@ class WeightTrace final : public CommandFeature {
   uint32_t counter_ = 0;
   bool recording_ = false;
   uint64_t recorded_ = 0;
+  uint64_t recordLimit_ = 0;
   std::string recordError_;
   std::vector<TraceChartAxes> pesoZooms_, outZooms_;
 };

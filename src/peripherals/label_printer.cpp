@@ -21,7 +21,7 @@ const char* prtStateText(PrtState state) {
 }
 
 Colour prtStateColour(PrtState state) {
-  if (state == PrtState::Sent) return Colour::Green;
+  if (state == PrtState::Sent) return Colour::Lime;
   if (state == PrtState::Error) return Colour::Red;
   return Colour::ButtonFace;
 }
@@ -64,12 +64,14 @@ bool LabelPrinter::SetPrintClick(const std::string& path) {
   if (!label_.load(path, error)) {
     // Nothing half-loaded can be sent: the old label is gone and sending waits for a good load.
     controls.sendEnabled = false;
-    controls.memo5.append(format("Label not loaded: %s", error.c_str()));
+    controls.progress = format("Label not loaded: %s", error.c_str());
+    controls.memo5.append(controls.progress);
     setState(PrtState::Error);
     return false;
   }
   appendMemoText(controls.memo5, label_.text());
   controls.sendEnabled = true;
+  controls.progress.clear();
   setState(PrtState::Ready);
   return true;
 }
@@ -101,6 +103,7 @@ void LabelPrinter::labelRequested() {
 }
 
 void LabelPrinter::labelAnswered(bool accepted) {
+  controls.progress = accepted ? "" : kLabelRefusedText;
   setState(accepted ? PrtState::Sent : PrtState::Error);
 }
 
@@ -179,7 +182,7 @@ void LabelPrinter::handleReply(Cmd code, PayloadReader& payload) {
   switch (code) {
     case Cmd::FinishLabel: {
       const bool sent = payload.u8(0) != 2;
-      controls.progress.clear();
+      controls.progress = sent ? "" : kLabelRefusedText;
       setState(sent ? PrtState::Sent : PrtState::Error);
       uploadEnded(sent);
       break;
@@ -200,7 +203,18 @@ void LabelPrinter::handleReply(Cmd code, PayloadReader& payload) {
 
 void LabelPrinter::requestEnded(Cmd code, RequestEnd end) {
   if (code != Cmd::SendLabelChunk && code != Cmd::FinishLabel) return;
-  controls.progress = format("Label upload stopped: %s", requestEndText(end));
+  // The next chunk or the closing 41 was queued when this chunk was built: a
+  // chunk the device did not take ends the upload, and nothing after it goes out.
+  channel_.withdrawQueued(Cmd::SendLabelChunk);
+  channel_.withdrawQueued(Cmd::FinishLabel);
+  if (code == Cmd::SendLabelChunk) {
+    const size_t chunk = (offset_ - kChunk) / kChunk + 1;
+    controls.progress = format("Label upload stopped at chunk %zu of %zu: %s", chunk,
+                               label_.length() / kChunk + 1, requestEndText(end));
+  } else {
+    controls.progress =
+        format("Label upload stopped at the closing command: %s", requestEndText(end));
+  }
   setState(PrtState::Error);
   uploadEnded(false);
 }

@@ -26,8 +26,14 @@ namespace vantor {
 class Integrator;
 
 enum class PrtState { Void, Ready, Sent, Error };
+
+// Why MsgPrt says "Error" when the device answered the closing command (or
+// message 544) with 2.
+inline constexpr const char* kLabelRefusedText =
+    "the device did not take the label: its checksum did not match what arrived, or the position "
+    "was refused";
 const char* prtStateText(PrtState state);  // "Void", "Ready", "Sent", "Error"
-// Button face for Void and Ready, lime green for Sent, red for Error.
+// Button face for Void and Ready, lime for Sent, red for Error.
 Colour prtStateColour(PrtState state);
 
 // The placeholders a template may hold, as Memo6 lists them under its heading.
@@ -39,7 +45,8 @@ struct LabelPrinterControls {
   int labelId = 0;           // "POS MEM", 0 .. 8
   int labelIdProd = 1;       // "ID Etiqueta", 1 .. 100
   bool sendEnabled = false;  // "Send Label" and "Send Label P"
-  std::string progress;      // "chunk 3 of 12" while an upload runs
+  // Beside MsgPrt: "chunk 3 of 12" while an upload runs, after "Error" the reason.
+  std::string progress;
   ValidityTable validity{};  // GridPrValid
   // GridErLb: column 0 the values, column 1 the texts; row 0 is the header.
   std::array<std::string, kGridRows> erLbValues;

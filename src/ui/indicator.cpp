@@ -18,6 +18,10 @@ void paintIndicator(QLabel* box, Colour colour) {
       background = QColor(0, 128, 0);
       text = Qt::white;
       break;
+    case Colour::Lime:
+      background = QColor(0, 255, 0);
+      text = Qt::black;
+      break;
     case Colour::ButtonFace:
       break;
   }

@@ -168,7 +168,7 @@ TEST(DiagnosisE2E, LogEndsWithTheExitCodeOfWhatBrokeItOff) {
       {"corrupt", 3, "no good reply to command"},
       {"silent", 3, "no reply to command"},
       {"short", 3, "short reply"},
-      {"nak", 5, "device refused command"},
+      {"nak", 5, "the device refused the "},
       {"drop", 1, "connection to "},
       {nullptr, 4, "Cannot write"},
   };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -60,11 +61,8 @@ TEST(TraceE2E, RecordWritesConsecutiveSamplesOfTheSimulatedLineAndTheTrailer) {
   ASSERT_GE(lines.size(), 3u);
   const size_t samples = lines.size() - 2;
   EXPECT_EQ(r.out, std::to_string(samples) + "\n");
-  // The first block holds the last 250 samples, then 1000 a second accrue. The
-  // polls of the 1.5 s span at least a second after the first; the simulator
-  // counts whole milliseconds, so a little less than a second's worth is allowed.
-  EXPECT_GE(samples, 250u + 900u);
-  EXPECT_LE(samples, 250u + 1500u + 1000u);
+  // 1.5 s of a trace of 1000 samples a second.
+  EXPECT_EQ(samples, 1500u);
 
   // Find where the first lines sit in the simulator's trace (between boxes a
   // few quiet samples repeat, so enough of them to be sure), then every later
@@ -110,4 +108,24 @@ TEST(TraceE2E, AFileThatCannotBeCreatedEndsTheRunBeforeConnecting) {
         << r.err;
     EXPECT_LT(r.elapsedMs, 1000) << c.name;
   }
+}
+
+// The earlier recording stays as it was when a new one never starts: the file
+// is replaced only by a complete recording.
+TEST(TraceE2E, AFailedConnectionLeavesTheEarlierRecordingAsItWas) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("trace.txt");
+  const std::string earlier = "     1;      2;      3;      4\r\n";
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(earlier.data(), static_cast<qint64>(earlier.size()));
+  }
+  // Nothing listens on this address: the connection is refused.
+  const CtlResult r = runCtl(
+      {"--host", loopback::kTraceE2e.host(1), "--timeout", "1", "trace", "record", path}, 5000);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(readFile(path), earlier);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+      << "no file left over";
 }

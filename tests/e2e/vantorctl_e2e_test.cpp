@@ -109,7 +109,8 @@ TEST(VantorctlE2E, BrokenRepliesAndLinksGiveTheDocumentedExitCodesAtOnce) {
        "no good reply to command 70 (sent twice; last error: NET_ERR_CHK)\n", 0},
       {"silent", loopback::kVantorctlE2e.host(11), 3,
        "no reply to command 70 (sent twice, 150 ms each)\n", 2 * 150},
-      {"nak", loopback::kVantorctlE2e.host(12), 5, "device refused command 70\n", 0},
+      {"nak", loopback::kVantorctlE2e.host(12), 5,
+       "the device refused the version read (command 70)\n", 0},
       // The version reply is whole as a bare text; the status reply is the
       // first whose layout is longer.
       {"short", loopback::kVantorctlE2e.host(6), 3, "short reply 51: 0 of 56 bytes\n", 0},
@@ -146,7 +147,7 @@ TEST(VantorctlE2E, FaultSwitchedOnByControlCallAndOffAgain) {
   const CtlResult refused =
       runCtl({"--host", loopback::kVantorctlE2e.host(16), "--timeout", "1", "status"});
   EXPECT_EQ(refused.exitCode, 5);
-  EXPECT_EQ(refused.err, "vantorctl: device refused command 70\n");
+  EXPECT_EQ(refused.err, "vantorctl: the device refused the version read (command 70)\n");
   sim.control("clear");
   expectStatusOutput(runCtl({"--host", loopback::kVantorctlE2e.host(16), "status"}));
 }

@@ -109,7 +109,18 @@ class TestPeripheralPages : public QObject, public WindowFixture {
     }
     lan2().receive(replyFrame(41, {2}));
     w_->repaintNow();
-    QCOMPARE(find<QLabel>("MsgPrt")->text(), QStringLiteral("Error"));
+    auto* msgPrt = find<QLabel>("MsgPrt");
+    QCOMPARE(msgPrt->text(), QStringLiteral("Error"));
+    QCOMPARE(msgPrt->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QCOMPARE(find<QLabel>("PrProgress")->text(), QString::fromLatin1(kLabelRefusedText));
+
+    click("SendPrt");
+    device().channel.sendNextCmd();
+    for (int code : {40, 40, 40}) lan2().receive(replyFrame(code, {}));
+    lan2().receive(replyFrame(41, {1}));
+    w_->repaintNow();
+    QCOMPARE(msgPrt->text(), QStringLiteral("Sent"));
+    QCOMPARE(msgPrt->palette().color(QPalette::Window), QColor(0, 255, 0));
     QCOMPARE(find<QLabel>("PrProgress")->text(), QString());
   }
 

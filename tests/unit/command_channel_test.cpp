@@ -305,6 +305,7 @@ TEST(CommandCatalogue, EveryCommandHasExactlyOneRowAndEveryRowIsACommand) {
     EXPECT_TRUE(rows.insert(row.code).second) << "code " << codeNumber(row.code) << " twice";
     EXPECT_NE(cmdName(row.code), nullptr) << "row " << codeNumber(row.code) << " is no command";
     EXPECT_LT(codeNumber(row.code), 128);
+    EXPECT_EQ(std::string(row.operation).rfind("the ", 0), 0u) << codeNumber(row.code);
   }
   // cmdName knows every enumerator, so every byte that names a command has a row.
   for (int n = 0; n < 256; ++n) {
@@ -314,6 +315,8 @@ TEST(CommandCatalogue, EveryCommandHasExactlyOneRowAndEveryRowIsACommand) {
       EXPECT_EQ(row->code, code);
     }
   }
+  EXPECT_EQ(refusalText(Cmd::WriteRamWord), "the device refused the RAM write (command 10)");
+  EXPECT_EQ(refusalText(static_cast<Cmd>(200)), "the device refused command 200");
   EXPECT_STREQ(cmdName(Cmd::ReadParamDescriptor), "ReadParamDescriptor");
   EXPECT_EQ(codeNumber(Cmd::ReadParamDescriptor), 64);
 }

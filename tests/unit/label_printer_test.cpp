@@ -96,7 +96,7 @@ TEST_F(LabelPrinterTest, ChecksumIsTheByteSumUpToTheZeroOverAtMost10000Bytes) {
   EXPECT_EQ(printer().label().checksum(), 10000 % 256);
 }
 
-TEST_F(LabelPrinterTest, Reply41Value2IsErrorInRedOtherValuesSentInGreen) {
+TEST_F(LabelPrinterTest, Reply41Value2IsErrorInRedOtherValuesSentInLime) {
   ASSERT_TRUE(load("abc"));
   EXPECT_EQ(controls().msgPrt, PrtState::Ready);
   EXPECT_EQ(prtStateColour(PrtState::Ready), Colour::ButtonFace);
@@ -110,8 +110,42 @@ TEST_F(LabelPrinterTest, Reply41Value2IsErrorInRedOtherValuesSentInGreen) {
     EXPECT_EQ(controls().msgPrt, state) << value;
   }
   EXPECT_EQ(prtStateText(PrtState::Error), std::string("Error"));
+  EXPECT_EQ(controls().progress, kLabelRefusedText) << "the reason stands beside Error";
   EXPECT_EQ(prtStateColour(PrtState::Error), Colour::Red);
-  EXPECT_EQ(prtStateColour(PrtState::Sent), Colour::Green);
+  EXPECT_EQ(prtStateColour(PrtState::Sent), Colour::Lime);
+}
+
+// A chunk the device refuses or never answers ends the upload: the chunk queued
+// behind it and the closing 41 stay unsent, and "Error" keeps its reason.
+TEST_F(LabelPrinterTest, AChunkNotTakenStopsTheUploadBeforeTheRestGoesOut) {
+  struct Case {
+    const char* name;
+    bool silent;  // no reply at all, else a NAK
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"refused", false, "Label upload stopped at chunk 2 of 3: refused"},
+      {"silent", true, "Label upload stopped at chunk 2 of 3: no reply"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(load(std::string(2500, 'q')));
+    printer().SendPrtClick();
+    ASSERT_EQ(exchange().code, 40);  // chunk 1 taken; its reply sent chunk 2
+    ASSERT_EQ(sentCodes(), (std::vector<int>{40}));
+    if (c.silent) {
+      silence();
+      ASSERT_EQ(sentCodes(), (std::vector<int>{40})) << "chunk 2 once more";
+      silence();
+    } else {
+      lan2().receive(replyFrame(40, {}, 7, 0x15));
+    }
+    device.channel.sendNextCmd();
+    EXPECT_EQ(sentCodes(), std::vector<int>{}) << "neither chunk 3 nor 41 goes out";
+    EXPECT_EQ(device.channel.queue().size(), 0u);
+    EXPECT_EQ(controls().msgPrt, PrtState::Error);
+    EXPECT_EQ(controls().progress, c.reason);
+  }
 }
 
 TEST_F(LabelPrinterTest, RefusesFilesThatWouldWrapTheOffsetOrCannotBeOpened) {

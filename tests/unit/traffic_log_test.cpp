@@ -43,6 +43,17 @@ TEST_F(TrafficLogTest, RequestsAndFramesGoodOrRejectedWithTimeAndVerdict) {
   EXPECT_EQ(log.text().substr(0, l[0].size() + 2), l[0] + "\r\n");
 }
 
+// The times start from the local time to the millisecond, not from its whole second.
+TEST(TrafficLogTime, StartsFromTheLocalTimeToTheMillisecond) {
+  FakeSeams seams;
+  seams.clockImpl.local = {2026, 12, 10, 10, 59, 0, 750};
+  Device device{seams};
+  seams.clockImpl.nowMs += 300;
+  device.channel.lan2Read(replyFrame(12, {}));
+  ASSERT_EQ(device.traffic.size(), 1u);
+  EXPECT_EQ(TrafficLog::line(device.traffic[0]).substr(0, 16), "10:59:01.050 RX ");
+}
+
 TEST_F(TrafficLogTest, UserAccountPayloadsAreNeverKept) {
   connectMain();
   log.clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -297,18 +298,50 @@ TEST_F(WeightTraceTest, AWriteErrorStopsTheRecordingAndSaysSo) {
   EXPECT_EQ(trace().counter(), 5u);
 }
 
-TEST(TraceRecordFile, WhatWasWrittenBeforeAFailureStaysReadable) {
+// The recording replaces the old file only once it is finished: a recording
+// that fails or is dropped half way leaves the old file as it was, and no
+// temporary file behind.
+TEST(TraceRecordFile, TheOldFileStaysUntilTheRecordingIsFinished) {
   TempDir dir;
   const std::string path = dir.file("kept.txt");
+  writeWhole(path, "earlier recording\r\n");
   TraceRecordFile file;
   std::string error;
   ASSERT_TRUE(file.open(path, error));
+  EXPECT_EQ(readWhole(path), "earlier recording\r\n") << "opening empties nothing";
   file.addSample({1, 2, 3});
   ASSERT_TRUE(file.flush(error));
-  EXPECT_EQ(readWhole(path), "     1;      2;      3;      0\r\n");  // on disk, file still open
   file.close();
   EXPECT_FALSE(file.flush(error));  // closed: nothing more is written
-  EXPECT_EQ(readWhole(path), "     1;      2;      3;      0\r\n");
+  EXPECT_EQ(readWhole(path), "earlier recording\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")), {}), 1);
+
+  ASSERT_TRUE(file.open(path, error));
+  file.addSample({1, 2, 3});
+  ASSERT_TRUE(file.finish({0, 0, 0, 0, 0, 0}, error)) << error;
+  EXPECT_EQ(readWhole(path),
+            "     1;      2;      3;      0\r\n" + traceTrailerText({0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")), {}), 1);
+}
+
+// A recording limited to N samples ends by itself with the block that reaches
+// N, cut there, and writes its trailer.
+TEST_F(WeightTraceTest, ALimitedRecordingEndsWithExactlyItsSamples) {
+  const std::string path = dir.file("limited.txt");
+  trace().SavePesoClick(true, path);
+  trace().limitRecording(5);
+  feed(ramp(3));
+  EXPECT_TRUE(trace().recording());
+  feed(ramp(3, 100));
+  EXPECT_FALSE(trace().recording());
+  EXPECT_EQ(trace().samplesRecorded(), 5u);
+  EXPECT_EQ(trace().recordError(), "");
+  EXPECT_EQ(device.connection.controls.selAuto, PollMode::Off);
+  const std::string text = readWhole(path);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5 + 2);
+  EXPECT_NE(text.find("\n   101;"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\n   102;"), std::string::npos) << "cut after the fifth sample";
+  EXPECT_EQ(controls().message, "Recorded 5 samples to " + path);
 }
 
 TEST_F(WeightTraceTest, CheckBoxPesoOnSelectsThePollMode) {

@@ -65,7 +65,7 @@ frames() {
 count() { decode -r "$1" -Y "$2" | wc -l; }
 
 # 0. The dissector names the commands with the catalogue's purposes.
-diff <(grep -o '{[^{}"]*, "[^"]*"}' "$src/src/link/command_catalogue.cpp" | grep -o '"[^"]*"' | sort) \
+diff <(grep -o '{Cmd::[A-Za-z]*, "[^"]*"' "$src/src/link/command_catalogue.cpp" | grep -o '"[^"]*"' | sort) \
   <(sed -n 's/^ *\[[0-9]*\] = \("[^"]*"\),$/\1/p' "$lua" | sort) >"$tmp/names.diff" &&
   ok "the dissector's command names are the catalogue's purposes" ||
   { fail "the dissector's command names differ from src/link/command_catalogue.cpp"; cat "$tmp/names.diff" >&2; }
