@@ -107,6 +107,7 @@ class WeightTrace final : public CommandFeature {
   uint32_t counter() const { return counter_; }
   bool recording() const { return recording_; }
   uint64_t samplesRecorded() const { return recorded_; }
+  const std::string& recordPath() const { return record_.path(); }
   // Why the last recording could not start, stopped on its own or lost its
   // trailer; empty when it went well.
   const std::string& recordError() const { return recordError_; }

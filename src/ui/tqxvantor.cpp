@@ -1,5 +1,6 @@
 #include "ui/tqxvantor.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include "config/block_backup_guard.h"
 #include "firmware/call_fw.h"
 #include "ui/access_applier.h"
+#include "ui/confirm.h"
 #include "ui/deb_page.h"
 #include "ui/guarded.h"
 #include "ui/integrator_page.h"
@@ -112,6 +114,7 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
   sgnf_ = new TSgnF(this);
   firm_ = new TFirm_cont(device_->seams, *settings_, this);
   snapshotMenu_ = new SnapshotMenu(this, *device_, *settings_);
+  snapshotMenu_->applyLevel(device_->access.level());
   connect(qx7_, &Qx7Page::callFwClicked, this, &TQXVantor::CallFWClick);
   // Where the window was at the end of the last run; the design place the first time.
   if (!restoreGeometry(settings_->geometry())) placeOnScreen();
@@ -120,8 +123,38 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
 TQXVantor::~TQXVantor() {
   device_->shell.onChange.disconnect(onChangeId_);  // nothing repaints a window going away
   device_->shell.onAlert.disconnect(onAlertId_);
+  finishRecording();
   runGuarded(nullptr, [this] { logic_->FormDestroy(); });  // a failure to write is silent
   settings_->setGeometry(saveGeometry());
+}
+
+void TQXVantor::closeWithoutAsking() {
+  askBeforeClosing_ = false;
+  close();
+}
+
+void TQXVantor::closeEvent(QCloseEvent* event) {
+  const WeightTrace& trace = device_->weightTrace;
+  if (trace.recording() && askBeforeClosing_) {
+    const Confirmation stop{
+        QStringLiteral("Stop the weight recording"),
+        QStringLiteral("The weight trace is being recorded to %1 (%2 samples so far). Closing "
+                       "stops the recording and writes its closing lines.")
+            .arg(QString::fromStdString(trace.recordPath()))
+            .arg(trace.samplesRecorded()),
+        QStringLiteral("Stop and close")};
+    if (!confirm(this, stop)) {
+      event->ignore();
+      return;
+    }
+  }
+  finishRecording();
+  QWidget::closeEvent(event);
+}
+
+void TQXVantor::finishRecording() {
+  WeightTrace& trace = device_->weightTrace;
+  if (trace.recording()) runGuarded(nullptr, [&trace] { trace.SavePesoClick(false, {}); });
 }
 
 QTabWidget* TQXVantor::pages() const { return ui_->PageControl1; }
@@ -202,7 +235,10 @@ void TQXVantor::repaintAreas(uint32_t areas) {
   integratorPage_->repaintAreas(areas);
   products_->repaintAreas(areas);
   login_->repaintAreas(areas);
-  if (areas & bit(Area::Access)) access_->apply(device_->access.level());
+  if (areas & bit(Area::Access)) {
+    access_->apply(device_->access.level());
+    if (snapshotMenu_) snapshotMenu_->applyLevel(device_->access.level());
+  }
 }
 
 void TQXVantor::paintBars() {

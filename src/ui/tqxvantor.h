@@ -74,15 +74,21 @@ class TQXVantor : public QWidget {
   void FormDblClick();
   // Repaints what the core reported as changed without waiting for the timer.
   void repaintNow();
+  // Closes without asking (a stop signal); a recording under way still gets
+  // its trailer.
+  void closeWithoutAsking();
   int repaintCount() const;
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // A recording under way is stopped with its trailer once the user agrees.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void repaintAreas(uint32_t areas);
   void paintBars();
   void placeOnScreen();
+  void finishRecording();
 
   std::unique_ptr<Ui::TQXVantor> ui_;
   std::unique_ptr<WindowSettings> settings_;
@@ -106,6 +112,7 @@ class TQXVantor : public QWidget {
   TSgnF* sgnf_ = nullptr;
   TFirm_cont* firm_ = nullptr;
   SnapshotMenu* snapshotMenu_ = nullptr;
+  bool askBeforeClosing_ = true;
 };
 
 }  // namespace vantor

@@ -17,6 +17,7 @@
 #include "base/data_dir.h"
 #include "support/fakes.h"
 #include "support/table_device.h"
+#include "ui/confirm.h"
 #include "ui/file_choice.h"
 #include "ui/peso_page.h"
 #include "ui/tqxvantor.h"
@@ -220,6 +221,40 @@ class TestPesoPage : public QObject, public WindowFixture {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().count("\r\n"), 4);
+  }
+
+  // Closing the window while SavePeso records asks first; agreeing stops the
+  // recording with its closing lines, declining keeps both running.
+  void closingWhileRecordingAsksAndEndsTheFileWithItsTrailer() {
+    const QString path = dir_->filePath(QStringLiteral("closing.txt"));
+    setFileChooser([&](QWidget*, const FileDialogRequest&) { return std::optional(path); });
+    w_->show();
+    QTest::mouseClick(find<QCheckBox>("SavePeso"), Qt::LeftButton, {}, QPoint(6, 5));
+    QVERIFY(trace().recording());
+    ask(14, block(3));
+
+    std::vector<Confirmation> asked;
+    bool agree = false;
+    setConfirmPresenter([&](QWidget*, const Confirmation& c) {
+      asked.push_back(c);
+      return agree;
+    });
+    QVERIFY(!w_->close());
+    QCOMPARE(asked.size(), size_t{1});
+    QVERIFY(asked[0].text.contains(path));
+    QVERIFY(trace().recording());
+    QVERIFY(w_->isVisible());
+
+    agree = true;
+    QVERIFY(w_->close());
+    setConfirmPresenter(nullptr);
+    QCOMPARE(asked.size(), size_t{2});
+    QVERIFY(!trace().recording());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 6);  // three samples, the two closing lines, nothing after the last
+    QVERIFY(lines[3].startsWith("TimP; QpMe;"));
   }
 
   // Replies faster than 25 a second share one redraw.
