@@ -35,18 +35,31 @@ void LiveStatus::mainDisconnected() {
 
 void LiveStatus::statusReply(PayloadReader& p) {
   fields_.current = true;
+  LiveStatusNumbers& n = fields_.numbers;
+  n.ls = p.u32(8);
+  n.t = p.u32(4);
+  n.rs = p.u8(12);
+  n.st = p.u8(13);
+  for (size_t i = 0; i < 4; ++i) {
+    n.comStat[i] = p.u8(i);
+    n.port2[i] = p.u8(16 + i);
+    n.webDeb[i] = p.u8(52 + i);
+  }
+  for (size_t i = 0; i < n.peso.size(); ++i) n.peso[i] = p.s32(20 + 4 * i);
+  n.errorApp = p.u32(46);
   shell_.setStatus(StatusPanel::StatusLine,
-                   format("Ls %u T %u Rs %d St %d", p.u32(8), p.u32(4), p.u8(12), p.u8(13)));
-  fields_.comStat = format("%d %d %d %d", p.u8(0), p.u8(1), p.u8(2), p.u8(3));
-  fields_.port2 = format("%X %X %X %X", p.u8(16), p.u8(17), p.u8(18), p.u8(19));
+                   format("Ls %u T %u Rs %d St %d", n.ls, n.t, n.rs, n.st));
+  const auto& c = n.comStat;
+  fields_.comStat = format("%d %d %d %d", c[0], c[1], c[2], c[3]);
+  fields_.port2 = format("%X %X %X %X", n.port2[0], n.port2[1], n.port2[2], n.port2[3]);
   fields_.lnMenu = std::min<int>(p.u8(14), kLnMenuItems - 1);
   fields_.brMenu = std::min<int>(p.u8(15), kBrMenuItems - 1);
-  fields_.peso =
-      format("%d %d %d %d %d %d", p.s32(20), p.s32(24), p.s32(28), p.s32(32), p.s32(36), p.s32(40));
+  const auto& w = n.peso;
+  fields_.peso = format("%d %d %d %d %d %d", w[0], w[1], w[2], w[3], w[4], w[5]);
   fields_.lastWeighingTime = p.u16(44);
   fields_.timPes = format("%u", fields_.lastWeighingTime);
-  fields_.errorApp = format("%u", p.u32(46));
-  fields_.webDeb = format("%x %x %x %x", p.u8(52), p.u8(53), p.u8(54), p.u8(55));
+  fields_.errorApp = format("%u", n.errorApp);
+  fields_.webDeb = format("%x %x %x %x", n.webDeb[0], n.webDeb[1], n.webDeb[2], n.webDeb[3]);
   shell_.changed(Area::LiveStatus);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The link's own replies: the device version (70), the status poll (51) and
 // the unusable exchange (0), decoded into the fields the window shows.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,19 @@
 #include "link/shell.h"
 
 namespace vantor {
+
+// The status reply's numbers, as the texts below show them.
+struct LiveStatusNumbers {
+  uint32_t ls = 0;  // "Ls" of the status line
+  uint32_t t = 0;   // "T"
+  uint8_t rs = 0;   // "Rs"
+  uint8_t st = 0;   // "St"
+  std::array<uint8_t, 4> comStat{};
+  std::array<uint8_t, 4> port2{};
+  std::array<int32_t, 6> peso{};
+  uint32_t errorApp = 0;
+  std::array<uint8_t, 4> webDeb{};
+};
 
 struct LiveStatusFields {
   std::string comStat;  // "%d %d %d %d"
@@ -20,6 +34,7 @@ struct LiveStatusFields {
   int lnMenu = 0;      // display terminal menu line, 0 .. 13
   int brMenu = 0;      // display terminal bottom-bar field, 0 .. 5
   uint16_t lastWeighingTime = 0;
+  LiveStatusNumbers numbers;
   // Read from the device connected now; false from the end of the main link
   // until the next status reply (the window greys what is not current).
   bool current = false;

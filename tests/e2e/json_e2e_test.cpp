@@ -2,6 +2,7 @@
 // exactly what the text output shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,46 @@ using Json = nlohmann::ordered_json;
 
 using namespace vantor::test;
 
-TEST(JsonE2E, StatusIsOneObjectOfTheTextOutputsNamesAndValues) {
+// The text output's names in the same order, the version without the device's
+// leading space and every number a JSON number.
+TEST(JsonE2E, StatusIsOneObjectOfTheTextOutputsNamesWithNumbersAsNumbers) {
   SimProcess sim(loopback::kJsonE2e.host(0));
   ASSERT_TRUE(sim.ready());
   const CtlResult r = runCtl({"--host", loopback::kJsonE2e.host(0), "status", "--json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const Json document = Json::parse(r.out);
-  ASSERT_TRUE(document.is_object());
-  std::string asText;
-  for (const auto& [name, value] : document.items()) {
-    ASSERT_TRUE(value.is_string()) << name;
-    asText += name + ": " + value.get<std::string>() + "\n";
-  }
+  const Json d = Json::parse(r.out);
+  ASSERT_TRUE(d.is_object());
+  std::vector<std::string> names;
+  for (const auto& [name, value] : d.items()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Version", "Status", "ComStat", "Port2", "Peso",
+                                             "TimPes", "ErrorApp", "WebDeb"}));
+  ASSERT_TRUE(d["Version"].is_string());
+  EXPECT_EQ(d["Version"].get<std::string>().rfind("RW40", 0), 0u) << r.out;
+  // A list of `count` integers written as the text output writes it.
+  const auto joined = [&d](const char* name, size_t count, const char* numberFormat) {
+    const Json& list = d[name];
+    EXPECT_TRUE(list.is_array() && list.size() == count) << name << ": " << list.dump();
+    std::string text;
+    for (const Json& n : list) {
+      EXPECT_TRUE(n.is_number_integer()) << name;
+      char number[16];
+      std::snprintf(number, sizeof number, numberFormat, n.get<int>());
+      text += (text.empty() ? "" : " ") + std::string(number);
+    }
+    return text;
+  };
+  const Json& status = d["Status"];
+  for (const char* name : {"Ls", "T", "Rs", "St"})
+    EXPECT_TRUE(status[name].is_number_unsigned()) << name << ": " << status.dump();
+  EXPECT_TRUE(d["TimPes"].is_number_unsigned());
+  EXPECT_TRUE(d["ErrorApp"].is_number_unsigned());
+  // Written back as the text output, the numbers give its shape.
+  const std::string asText =
+      "Version:  " + d["Version"].get<std::string>() + "\nStatus: Ls " + status["Ls"].dump() +
+      " T " + status["T"].dump() + " Rs " + status["Rs"].dump() + " St " + status["St"].dump() +
+      "\nComStat: " + joined("ComStat", 4, "%d") + "\nPort2: " + joined("Port2", 4, "%X") +
+      "\nPeso: " + joined("Peso", 6, "%d") + "\nTimPes: " + d["TimPes"].dump() +
+      "\nErrorApp: " + d["ErrorApp"].dump() + "\nWebDeb: " + joined("WebDeb", 4, "%x") + "\n";
   EXPECT_TRUE(looksLikeStatusOutput(asText)) << asText;
 }
 
