@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QWidget>
 
+#include "access/access_control.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 
@@ -38,11 +39,28 @@ SnapshotMenu::SnapshotMenu(QWidget* window, Device& device, WindowSettings& sett
 
 SnapshotMenu::~SnapshotMenu() = default;
 
+void SnapshotMenu::applyLevel(uint8_t level) {
+  level_ = level;
+  const bool granted = level >= kAccessLevel;
+  bar_->setEnabled(granted);
+  const std::string_view name = accessLevelName(kAccessLevel);
+  bar_->setToolTip(
+      granted ? QString()
+              : QStringLiteral("Needs access level %1 (%2)")
+                    .arg(kAccessLevel)
+                    .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+}
+
 void SnapshotMenu::save(const std::string& dir) { begin(SnapshotRun::Goal::Save, dir); }
 void SnapshotMenu::restore(const std::string& dir) { begin(SnapshotRun::Goal::Restore, dir); }
 
 void SnapshotMenu::begin(SnapshotRun::Goal goal, const std::string& dir) {
   if (job_) return;
+  if (level_ < kAccessLevel) {
+    result_ = bar_->toolTip() + QStringLiteral(": a snapshot reads and writes every page.");
+    showError(window_, result_);
+    return;
+  }
   if (!device_.connection.lan2().connected() || device_.liveStatus.version().empty()) {
     result_ = QStringLiteral("Not connected: connect to the device first.");
     showError(window_, result_);

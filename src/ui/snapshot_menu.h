@@ -28,6 +28,11 @@ class SnapshotMenu : public QObject {
   SnapshotMenu(QWidget* window, Device& device, WindowSettings& settings);
   ~SnapshotMenu() override;
 
+  // A snapshot covers every page, so it takes the level that shows them all;
+  // below it the menu is greyed and a save or restore is refused.
+  static constexpr uint8_t kAccessLevel = 4;
+  void applyLevel(uint8_t level);
+
   // The menu's actions, with the folder already chosen.
   void save(const std::string& dir);
   void restore(const std::string& dir);
@@ -49,6 +54,7 @@ class SnapshotMenu : public QObject {
   std::unique_ptr<SnapshotJob> job_;
   std::optional<Subscription<Cmd, ByteView>> replies_;
   std::optional<Subscription<const std::string&>> lines_;
+  uint8_t level_ = 0;
   QString linesText_;
   QString result_;
 };

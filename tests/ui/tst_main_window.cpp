@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
 #include "ui/qx7_page.h"
+#include "ui/snapshot_menu.h"
 #include "ui/tqxvantor.h"
 #include "ui/tsgnf.h"
 #include "window_fixture.h"
@@ -669,6 +671,27 @@ class TestMainWindow : public QObject, public WindowFixture {
     bool after = false;
     runGuarded(w_.get(), [&] { after = true; });
     QVERIFY(after);  // the window goes on
+  }
+
+  // A snapshot reads and writes every page, so its menu takes level 4: below
+  // it the menu is greyed and a save or restore asked for anyway is refused.
+  void theSnapshotMenuTakesLevelFour() {
+    QStringList shown;
+    setErrorPresenter([&](QWidget*, const QString& text) { shown << text; });
+    openWindow();
+    auto* bar = w_->findChild<QMenuBar*>(QStringLiteral("SnapshotMenuBar"));
+    QVERIFY(bar);
+    const std::string folder = dir_->filePath(QStringLiteral("snap")).toStdString();
+    for (uint8_t level = 0; level <= 4; ++level) {
+      setLevel(level);
+      QCOMPARE(bar->isEnabled(), level == 4);
+      shown.clear();
+      w_->snapshotMenu().restore(folder);
+      QVERIFY(!w_->snapshotMenu().running());
+      QCOMPARE(shown.size(), 1);
+      // Below level 4 the level is named; at 4 the link is (not connected here).
+      QCOMPARE(shown[0].startsWith(QStringLiteral("Needs access level 4 (")), level < 4);
+    }
   }
 
   // What a socket or timer event of a feature throws is shown as the standard

@@ -48,6 +48,11 @@ class TestSnapshotSim : public QObject {
     QCOMPARE(w.findChild<QAction*>(QStringLiteral("RestoreSnapshot"))->text(),
              QStringLiteral("Restore snapshot..."));
 
+    // Snapshots are the technician's: level 4.
+    w.device().access.setLevel(4);
+    w.device().access.apply();
+    w.repaintNow();
+    QVERIFY(bar->isEnabled());
     SnapshotMenu& menu = w.snapshotMenu();
     const std::string snap = dir.filePath(QStringLiteral("line1")).toStdString();
     menu.save(snap);  // not connected yet

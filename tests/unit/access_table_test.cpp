@@ -7,7 +7,7 @@
 
 using namespace vantor;
 
-TEST(AccessTable, HasTheThirtyThreeRowsOfTheSpecification) {
+TEST(AccessTable, HasThirtyThreeRowsEachNamedOnce) {
   EXPECT_EQ(accessTable().size(), 33u);
   std::set<std::string_view> names;
   for (const AccessRow& r : accessTable()) {
@@ -17,7 +17,7 @@ TEST(AccessTable, HasTheThirtyThreeRowsOfTheSpecification) {
   }
 }
 
-TEST(AccessTable, RowsOfTheSpecification) {
+TEST(AccessTable, RowsGiveEachControlItsLevelAndEffect) {
   struct Case {
     const char* control;
     int threshold;
