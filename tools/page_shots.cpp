@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -43,8 +44,14 @@ void settle(int ms) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fputs("usage: page_shots HOST OUTDIR\n", stderr);
+  // The window's size: the guide's pictures by default, or WIDTHxHEIGHT.
+  QSize size(1024, 720);
+  if (argc == 4) {
+    const QStringList wh = QString::fromLocal8Bit(argv[3]).split(QLatin1Char('x'));
+    if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
+  }
+  if ((argc != 3 && argc != 4) || size.isEmpty()) {
+    std::fputs("usage: page_shots HOST OUTDIR [WIDTHxHEIGHT]\n", stderr);
     return 2;
   }
   const std::string host = argv[1];
@@ -56,7 +63,7 @@ int main(int argc, char** argv) {
   }
   QtSeams seams;
   TQXVantor window(seams, WindowStart{withTrailingSlash(data.path().toStdString()), host});
-  window.resize(1024, 720);
+  window.resize(size);
   window.show();
   window.device().access.passwordDialogClosed("Velmor");
   window.findChild<QPushButton*>(QStringLiteral("LanOn"))->click();
@@ -82,9 +89,13 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (int i = 0; i < pages->count(); ++i) {
     pages->setCurrentIndex(i);
-    window.repaintNow();
-    settle(400);
     const QString name = pages->widget(i)->objectName();
+    // The weight trace is shown running: three seconds of it.
+    auto* peso = window.findChild<QRadioButton*>(QStringLiteral("SelAutoPeso"));
+    const bool trace = name == QStringLiteral("PesoPage") && peso && peso->isEnabled();
+    if (trace) peso->click();
+    window.repaintNow();
+    settle(trace ? 3000 : 400);
     const QString path = QDir(outDir).filePath(QStringLiteral("page-%1.png").arg(name));
     if (window.grab().save(path)) {
       std::printf("%s\n", qPrintable(path));
@@ -92,6 +103,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "page_shots: cannot write %s\n", qPrintable(path));
       ++failed;
     }
+    if (trace) window.findChild<QRadioButton*>(QStringLiteral("SelAutoOff"))->click();
   }
   return failed == 0 ? 0 : 1;
 }
