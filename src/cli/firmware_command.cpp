@@ -81,7 +81,7 @@ class FirmwareCommand::Run {
           phase_ = Phase::Version;  // the reconnect asks the version and starts again
         break;
       case FirmwareEvent::ReplyFailed:
-        session_.fail(kExitRefused, refusal());
+        session_.fail(kExitRefused, fw_.refusal());
         break;
       case FirmwareEvent::WriteUnconfirmed:
         session_.fail(kExitNoReply,
@@ -122,25 +122,6 @@ class FirmwareCommand::Run {
     phase_ = Phase::Boot;
     session_.progress("boot mode requested, waiting for the boot loader");
     fw_.BtBootClick();
-  }
-
-  // The step the boot loader's state names, not the command's phase: the
-  // write is asked while the phase is still the upload.
-  std::string refusal() const {
-    switch (fw_.state()) {
-      case 'U':
-        return fw_.linesSent() == 0 ? std::string("the boot loader refused the start of the upload")
-                                    : format("the boot loader refused line %zu of %zu",
-                                             fw_.linesSent(), fw_.lineCount());
-      case 'W':
-        return "the boot loader refused the write";
-      case 'S':
-        return "the boot loader refused the status request";
-      case 'B':
-        return "the device refused boot mode";
-      default:
-        return "the device refused the version query";
-    }
   }
 
   void awaitApplication() {

@@ -165,12 +165,12 @@ TEST(FirmwareE2E, ABootLoaderThatStallsOrNeverConfirmsTheWriteEndsWithExit3) {
        {.line = std::nullopt},
        3,
        "the boot loader at " + at + " did not answer line 1 of 5 within 1 s"},
-      {"a line answered 04",
-       {.line = "04"},
-       3,
-       "the boot loader at " + at +
-           " did not answer line 1 of 5 within 1 s (ignored 2 bytes: more than one reply in one "
-           "read)"},
+      // A reply is taken by its first character: with line ends the image is
+      // written and reset, and only the application (none here) is missing.
+      {"replies ending in CR LF",
+       {.version = "0QX7 BOOT 2.1\r\n", .line = "0\r\n", .write = "0\r\n", .status = "04\r\n"},
+       1,
+       "the firmware is written, but the application did not answer on " + at + " within 1 s"},
       {"the write never answered",
        {.write = std::nullopt},
        3,
