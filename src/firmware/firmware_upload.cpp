@@ -12,6 +12,16 @@ namespace {
 
 std::string secondsText(int ms) { return format("%g s", ms / 1000.0); }
 
+// A reply as the messages quote it: printable, and no more of it than fits
+// the window's message line.
+std::string quotedReply(const std::string& reply) {
+  constexpr size_t kQuotedBytes = 24;
+  if (reply.size() <= kQuotedBytes) return "\"" + printableText(reply) + "\"";
+  return format("\"%s...\" (%zu bytes)",
+                printableText(std::string_view(reply).substr(0, kQuotedBytes)).c_str(),
+                reply.size());
+}
+
 }  // namespace
 
 class FirmwareUpload::Lan2Events final : public SocketListener {
@@ -335,9 +345,9 @@ void FirmwareUpload::Lan2Read(ByteView bytes) {
   if (reply.empty()) return;
   reply.erase(reply.find_last_not_of(kLineEnd) + 1);
   if (!awaiting_) {
-    const std::string shown = printableText(reply);
-    log_.append(format("Ignored \"%s\": no request awaits a reply", shown.c_str()));
-    view_.message = format("Unexpected read from the boot loader: \"%s\"", shown.c_str());
+    const std::string quoted = quotedReply(reply);
+    log_.append(format("Ignored %s: no request awaits a reply", quoted.c_str()));
+    view_.message = "Unexpected read from the boot loader: " + quoted;
     changed();
     return;
   }
@@ -350,7 +360,7 @@ void FirmwareUpload::Lan2Read(ByteView bytes) {
   if (reply[0] != '0') {
     view_.edit2 = "ERR";
     const bool uploading = state_ == 'U' || state_ == 'W' || state_ == 'S';
-    view_.message = format("%s (\"%s\").", refusal().c_str(), printableText(reply).c_str());
+    view_.message = format("%s (%s).", refusal().c_str(), quotedReply(reply).c_str());
     view_.message[0] = 'T';
     if (uploading) {
       view_.btStrtEnabled = true;  // Upload starts again from the first line

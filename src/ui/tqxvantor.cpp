@@ -111,6 +111,8 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
   // The password dialog is created hidden right after the main window.
   sgnf_ = new TSgnF(this);
   firm_ = new TFirm_cont(device_->seams, *settings_, this);
+  callFw_ = std::make_unique<CallFw>(device_->connection, device_->channel, device_->liveStatus,
+                                     device_->shell);
   snapshotMenu_ = new SnapshotMenu(this, *device_, *settings_);
   connect(qx7_, &Qx7Page::callFwClicked, this, &TQXVantor::CallFWClick);
   // Where the window was at the end of the last run; the design place the first time.
@@ -180,7 +182,7 @@ void TQXVantor::FormDblClick() {
 
 void TQXVantor::CallFWClick() {
   runGuarded(this, [this] {
-    vantor::CallFWClick(device_->connection, [this](const std::string& host) {
+    callFw_->CallFWClick([this](const std::string& host) {
       repaintNow();
       return firm_->run(host);
     });

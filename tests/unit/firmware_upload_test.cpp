@@ -411,6 +411,10 @@ TEST_F(FirmwareFixture, RepliesAreTakenByTheirFirstCharacterAndUnaskedOnesAreSho
   reply("0");  // nothing asked for it
   EXPECT_EQ(view().message, "Unexpected read from the boot loader: \"0\"");
   EXPECT_EQ(fw.log().size(), 2u);
+  // A flood is quoted in part, so that the message still fits the window.
+  reply(std::string(2000, 'x'));
+  EXPECT_EQ(view().message, "Unexpected read from the boot loader: \"" + std::string(24, 'x') +
+                                "...\" (2000 bytes)");
 }
 
 // Reset restarts the device into its application: the halted upload ends and
@@ -545,7 +549,9 @@ TEST_F(FirmwareFixture, TheErrorCounterWrapsAfter255) {
   EXPECT_EQ(view().errorBar[2], "1");
 }
 
-struct CallFwTest : LinkFixture {};
+struct CallFwTest : LinkFixture {
+  CallFw callFw{device.connection, device.channel, device.liveStatus, device.shell};
+};
 
 TEST_F(CallFwTest, ClosesTheMainLinkAndReconnectsOnlyWhenTheWindowClosesWithOk) {
   for (const bool ok : {true, false}) {
@@ -553,7 +559,7 @@ TEST_F(CallFwTest, ClosesTheMainLinkAndReconnectsOnlyWhenTheWindowClosesWithOk) 
     connectMain();
     std::string shownHost;
     bool linkOpenWhileShown = true;
-    CallFWClick(device.connection, [&](const std::string& host) {
+    callFw.CallFWClick([&](const std::string& host) {
       shownHost = host;
       linkOpenWhileShown = lan2().state != FakeSocket::State::Closed;
       return ok;
@@ -563,6 +569,35 @@ TEST_F(CallFwTest, ClosesTheMainLinkAndReconnectsOnlyWhenTheWindowClosesWithOk) 
     EXPECT_EQ(lan2().state, ok ? FakeSocket::State::Opening : FakeSocket::State::Closed);
     lan2().close();
   }
+}
+
+// After new firmware the device restarts: the connects it refuses meanwhile
+// are no link errors, and the version it then runs is named. Errors after
+// that count again.
+TEST_F(CallFwTest, TheRestartAfterNewFirmwareIsNoLinkErrorAndTheNewVersionIsNamed) {
+  connectMain();
+  callFw.CallFWClick([](const std::string&) { return true; });
+  for (int i = 0; i < 3; ++i) {
+    lan2().fail();
+    EXPECT_EQ(shell().error(ErrorPanel::MainLink), "Restarting");
+    EXPECT_EQ(shell().error(ErrorPanel::MainErrors), "");
+    EXPECT_EQ(device.connection.linkErrCount(), 0);
+    ASSERT_TRUE(reconnect().enabled());
+    reconnect().fire();
+  }
+  lan2().connect();
+  lan2().receive(replyFrame(70, text(" RW4000 APP 3.5")));
+  EXPECT_EQ(shell().status(StatusPanel::Version),
+            "Firmware written; the device runs RW4000 APP 3.5");
+  lan2().receive(replyFrame(51, Bytes(56, 0)));
+  lan2().fail();
+  EXPECT_EQ(shell().error(ErrorPanel::MainErrors), "Fail Master");
+  EXPECT_EQ(device.connection.linkErrCount(), 1);
+  // The next version reply is the device's version only.
+  reconnect().fire();
+  lan2().connect();
+  lan2().receive(replyFrame(70, text(" RW4000 APP 3.5")));
+  EXPECT_EQ(shell().status(StatusPanel::Version), " RW4000 APP 3.5");
 }
 
 }  // namespace
