@@ -28,6 +28,7 @@ void CallFw::versionReplied() {
   const std::string text = "Firmware written; the device runs " + version;
   shell_.setStatus(StatusPanel::Version, text);
   shell_.log(text);
+  onWritten(text);
 }
 
 }  // namespace vantor

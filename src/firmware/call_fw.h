@@ -26,6 +26,9 @@ class CallFw {
   // version panel. Any other close leaves the main link disconnected.
   void CallFWClick(const std::function<bool(const std::string& host)>& showFirmware);
 
+  // "Firmware written; the device runs VERSION", once the device answers.
+  Signal<const std::string&> onWritten;
+
  private:
   void versionReplied();
 

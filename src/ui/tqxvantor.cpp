@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -113,6 +114,15 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
   firm_ = new TFirm_cont(device_->seams, *settings_, this);
   callFw_ = std::make_unique<CallFw>(device_->connection, device_->channel, device_->liveStatus,
                                      device_->shell);
+  // The status bar's version panel is too narrow for the whole sentence: a
+  // box that does not block the window says it in full.
+  callFw_->onWritten.connect([this](const std::string& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Firmware"),
+                                QString::fromStdString(text), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("FirmwareWritten"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
   snapshotMenu_ = new SnapshotMenu(this, *device_, *settings_);
   connect(qx7_, &Qx7Page::callFwClicked, this, &TQXVantor::CallFWClick);
   // Where the window was at the end of the last run; the design place the first time.

@@ -9,8 +9,10 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -176,6 +178,14 @@ class TestFirmwareWindow : public QObject {
                               10000);
     QCOMPARE(w.errorBar()->text(1), QString());
     QCOMPARE(w.errorBar()->text(6), errorsBefore);
+    // The whole sentence, which the panel cuts, in a box that does not block.
+    QMessageBox* written = nullptr;
+    QTRY_VERIFY((written = w.findChild<QMessageBox*>(QStringLiteral("FirmwareWritten"))));
+    QCOMPARE(written->text(), QStringLiteral("Firmware written; the device runs RW4000 SIM 8.10"));
+    QVERIFY(written->isVisible());
+    QVERIFY(written->width() <= written->screen()->availableGeometry().width());
+    save(*written, "firmware-written-box.png");
+    written->accept();
   }
 
   // A boot loader that takes the image and never reports it written: the window

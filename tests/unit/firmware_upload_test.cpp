@@ -575,6 +575,9 @@ TEST_F(CallFwTest, ClosesTheMainLinkAndReconnectsOnlyWhenTheWindowClosesWithOk) 
 // are no link errors, and the version it then runs is named. Errors after
 // that count again.
 TEST_F(CallFwTest, TheRestartAfterNewFirmwareIsNoLinkErrorAndTheNewVersionIsNamed) {
+  std::vector<std::string> written;
+  Subscription<const std::string&> recorded{callFw.onWritten,
+                                            [&](const std::string& t) { written.push_back(t); }};
   connectMain();
   callFw.CallFWClick([](const std::string&) { return true; });
   for (int i = 0; i < 3; ++i) {
@@ -589,6 +592,7 @@ TEST_F(CallFwTest, TheRestartAfterNewFirmwareIsNoLinkErrorAndTheNewVersionIsName
   lan2().receive(replyFrame(70, text(" RW4000 APP 3.5")));
   EXPECT_EQ(shell().status(StatusPanel::Version),
             "Firmware written; the device runs RW4000 APP 3.5");
+  EXPECT_EQ(written, std::vector<std::string>{"Firmware written; the device runs RW4000 APP 3.5"});
   lan2().receive(replyFrame(51, Bytes(56, 0)));
   lan2().fail();
   EXPECT_EQ(shell().error(ErrorPanel::MainErrors), "Fail Master");
@@ -598,6 +602,7 @@ TEST_F(CallFwTest, TheRestartAfterNewFirmwareIsNoLinkErrorAndTheNewVersionIsName
   lan2().connect();
   lan2().receive(replyFrame(70, text(" RW4000 APP 3.5")));
   EXPECT_EQ(shell().status(StatusPanel::Version), " RW4000 APP 3.5");
+  EXPECT_EQ(written.size(), 1u);
 }
 
 }  // namespace
