@@ -19,8 +19,8 @@ namespace vantor {
 // that shows the application is back.
 class FirmwareCommand::Run {
  public:
-  Run(CtlSession& session, const std::string& path, double writeTimeoutSeconds)
-      : session_(session), path_(path), fw_(session.device().seams) {
+  Run(CtlSession& session, Mode mode, const std::string& path, double writeTimeoutSeconds)
+      : session_(session), mode_(mode), path_(path), fw_(session.device().seams) {
     fw_.host = session.host();
     fw_.setWriteTimeoutMs(static_cast<int>(std::ceil(writeTimeoutSeconds * 1000)));
     events_ = fw_.onEvent.connect([this](FirmwareEvent e) { event(e); });
@@ -75,28 +75,26 @@ class FirmwareCommand::Run {
         break;
       case FirmwareEvent::UploadInterrupted:
         if (++restarts_ > kMaxUploadRestarts)
-          session_.fail(kExitConnection,
-                        format("the link was lost during the upload %d times", restarts_));
+          fail(kExitConnection, format("the link was lost during the upload %d times", restarts_));
         else
           phase_ = Phase::Version;  // the reconnect asks the version and starts again
         break;
       case FirmwareEvent::ReplyFailed:
-        session_.fail(kExitRefused, refusal());
+        fail(kExitRefused, fw_.refusal());
         break;
       case FirmwareEvent::WriteUnconfirmed:
-        session_.fail(kExitNoReply,
-                      format("the boot loader did not confirm the write within %g s; %s",
-                             fw_.writeTimeoutMs() / 1000.0, fw_.lastWriteReport().c_str()));
+        fail(kExitNoReply, format("the boot loader did not confirm the write within %g s; %s",
+                                  fw_.writeTimeoutMs() / 1000.0, fw_.lastWriteReport().c_str()));
         break;
       case FirmwareEvent::StatusRead:
         alive();
         phase_ = Phase::Write;
         session_.progress("writing: " + printableText(fw_.view().edit2));
         if (fw_.statusChar() == '3')
-          session_.fail(kExitRefused, "the device could not write the firmware (status FAILED)");
+          fail(kExitRefused, "the device could not write the firmware (status FAILED)");
         break;
       case FirmwareEvent::FileRefused:
-        session_.fail(kExitFile, fw_.view().message);
+        fail(kExitFile, fw_.view().message);
         break;
       case FirmwareEvent::ClosedOk:
         // The reset request leaves with the socket's close, after this event.
@@ -107,16 +105,29 @@ class FirmwareCommand::Run {
     }
   }
 
+  // Once the boot loader answered, a failed run leaves the device in boot mode.
+  void fail(int code, std::string message) {
+    if (inBootLoader_)
+      message +=
+          "\nvantorctl: the device is left in boot mode; `vantorctl firmware --reset` restarts "
+          "its application";
+    session_.fail(code, message);
+  }
+
   void versionRead() {
     const FirmwareView& v = fw_.view();
+    inBootLoader_ = v.btStrtEnabled;
+    if (mode_ == Mode::Reset) {
+      resetRead();
+      return;
+    }
     if (v.btStrtEnabled) {                  // the boot loader answers
       if (!fw_.BtStrtClick(path_)) return;  // refused: FileRefused ended the run
       return;
     }
     if (++bootRequests_ > kMaxBootRequests) {
-      session_.fail(kExitRefused,
-                    format("the device did not start its boot loader (version \"%s\")",
-                           printableText(v.edit2).c_str()));
+      fail(kExitRefused, format("the device did not start its boot loader (version \"%s\")",
+                                printableText(v.edit2).c_str()));
       return;
     }
     phase_ = Phase::Boot;
@@ -124,27 +135,22 @@ class FirmwareCommand::Run {
     fw_.BtBootClick();
   }
 
-  // The step the boot loader's state names, not the command's phase: the
-  // write is asked while the phase is still the upload.
-  std::string refusal() const {
-    switch (fw_.state()) {
-      case 'U':
-        return fw_.linesSent() == 0 ? std::string("the boot loader refused the start of the upload")
-                                    : format("the boot loader refused line %zu of %zu",
-                                             fw_.linesSent(), fw_.lineCount());
-      case 'W':
-        return "the boot loader refused the write";
-      case 'S':
-        return "the boot loader refused the status request";
-      case 'B':
-        return "the device refused boot mode";
-      default:
-        return "the device refused the version query";
+  void resetRead() {
+    if (!inBootLoader_) {
+      std::printf("The device runs its application \"%s\"; nothing to reset\n",
+                  printableText(fw_.view().edit2).c_str());
+      std::fflush(stdout);
+      session_.finish(kExitOk);
+      return;
     }
+    fw_.BtRSTClick();
+    // The reset request leaves with the socket's close, after this event.
+    QTimer::singleShot(0, [this] { awaitApplication(); });
   }
 
   void awaitApplication() {
     if (session_.done()) return;
+    inBootLoader_ = false;
     phase_ = Phase::Application;
     fw_.FormClose();
     session_.progress("reset, waiting for the application");
@@ -152,13 +158,14 @@ class FirmwareCommand::Run {
     Device& d = session_.device();
     replies_ = d.channel.onReply.connect([this](Cmd code, ByteView) {
       if (code != Cmd::ReadVersion || session_.done()) return;
-      std::printf("Firmware written; the device runs \"%s\"\n",
+      std::printf("%s; the device runs \"%s\"\n",
+                  mode_ == Mode::Reset ? "Reset" : "Firmware written",
                   printableText(session_.device().liveStatus.version()).c_str());
       std::fflush(stdout);
       session_.finish(kExitOk);
     });
     d.connection.controls.host = session_.host();
-    d.connection.LanOnClick();  // the connection retries on its own until the device is back
+    d.connection.connectAfterRestart();  // retried until the device is back
   }
 
   // A silence while the boot loader's link is up is a protocol fault (3): it
@@ -169,26 +176,25 @@ class FirmwareCommand::Run {
     const double s = session_.timeoutSeconds();
     const std::string& host = session_.host();
     if (phase_ == Phase::Application) {
-      session_.fail(kExitConnection,
-                    format("the firmware is written, but the application did not answer on "
-                           "%s:%u within %g s",
-                           host.c_str(), kMainPort, s));
+      fail(kExitConnection,
+           format("%s, but the application did not answer on %s:%u within %g s",
+                  mode_ == Mode::Reset ? "the reset was sent" : "the firmware is written",
+                  host.c_str(), kMainPort, s));
       return;
     }
     if (fw_.lan2().connected()) {
-      session_.fail(kExitNoReply, silenceText(s));
+      fail(kExitNoReply, silenceText(s));
       return;
     }
     if (phase_ == Phase::Version) {
       const std::string& error = fw_.view().bar(FirmwarePanel::Error);
-      session_.fail(kExitConnection,
-                    format("no answer from %s:%u within %g s (last error: %s)", host.c_str(),
-                           kBootLoaderPort, s, error.empty() ? "none" : error.c_str()));
+      fail(kExitConnection,
+           format("no answer from %s:%u within %g s (last error: %s)", host.c_str(),
+                  kBootLoaderPort, s, error.empty() ? "none" : error.c_str()));
       return;
     }
-    session_.fail(kExitConnection,
-                  format("the link to %s:%u was lost and did not come back within %g s",
-                         host.c_str(), kBootLoaderPort, s));
+    fail(kExitConnection, format("the link to %s:%u was lost and did not come back within %g s",
+                                 host.c_str(), kBootLoaderPort, s));
   }
 
   std::string silenceText(double s) const {
@@ -232,6 +238,7 @@ class FirmwareCommand::Run {
   }
 
   CtlSession& session_;
+  Mode mode_;
   std::string path_;
   FirmwareUpload fw_;
   Signal<FirmwareEvent>::Id events_ = 0;
@@ -241,13 +248,14 @@ class FirmwareCommand::Run {
   Phase phase_ = Phase::Version;
   int restarts_ = 0;
   int bootRequests_ = 0;
+  bool inBootLoader_ = false;  // the last version read was the boot loader's
   size_t shownLines_ = 0;
   size_t logSeen_ = 0;   // the firmware log's lines when the boot loader last answered
   QElapsedTimer shown_;  // since the progress line was last shown
 };
 
-FirmwareCommand::FirmwareCommand(std::string path, double writeTimeoutSeconds)
-    : path_(std::move(path)), writeTimeoutSeconds_(writeTimeoutSeconds) {}
+FirmwareCommand::FirmwareCommand(Mode mode, std::string path, double writeTimeoutSeconds)
+    : mode_(mode), path_(std::move(path)), writeTimeoutSeconds_(writeTimeoutSeconds) {}
 FirmwareCommand::~FirmwareCommand() = default;
 
 void FirmwareCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
@@ -257,7 +265,12 @@ void FirmwareCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) 
       "firmware",
       "Put new firmware (an Intel HEX file) on the device through its boot loader, and wait "
       "until its application answers again.");
-  sub->add_option("FILE", *path, "the firmware file")->required()->type_name("FILE");
+  auto reset = std::make_shared<bool>(false);
+  CLI::Option* file = sub->add_option("FILE", *path, "the firmware file")->type_name("FILE");
+  sub->add_flag("--reset", *reset,
+                "reset a device left in its boot loader (after a failed upload) and wait until "
+                "its application answers; takes no FILE")
+      ->excludes(file);
   sub->add_option("--write-timeout", *writeTimeout,
                   format("seconds the boot loader has, from the write request, to report the "
                          "firmware written (WRITED); after them the run ends with exit %d, "
@@ -266,13 +279,16 @@ void FirmwareCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) 
       ->type_name("SECONDS")
       ->check(CLI::Range(kMinWriteTimeoutSeconds, kMaxWriteTimeoutSeconds))
       ->capture_default_str();
-  sub->callback([&chosen, path, writeTimeout] {
-    chosen = std::make_unique<FirmwareCommand>(*path, *writeTimeout);
+  sub->callback([&chosen, path, writeTimeout, reset] {
+    if (!*reset && path->empty()) throw CLI::RequiredError("FILE (or --reset)");
+    chosen = std::make_unique<FirmwareCommand>(*reset ? Mode::Reset : Mode::Upload, *path,
+                                               *writeTimeout);
   });
 }
 
 // The file is checked whole before anything is connected.
 void FirmwareCommand::prepare(CtlSession& session) {
+  if (mode_ == Mode::Reset) return;
   std::string error;
   const auto bytes =
       readFileBytes(path_, FileLimit{FirmwareUpload::kMaxFileBytes, "a firmware file"}, error);
@@ -287,7 +303,7 @@ void FirmwareCommand::prepare(CtlSession& session) {
 }
 
 bool FirmwareCommand::start(CtlSession& session) {
-  run_ = std::make_unique<Run>(session, path_, writeTimeoutSeconds_);
+  run_ = std::make_unique<Run>(session, mode_, path_, writeTimeoutSeconds_);
   run_->start();
   return true;
 }

@@ -18,6 +18,12 @@ class FirmwareUpload;
 // writes, polls the status until "WRITED" (for at most the write time limit),
 // resets, and waits until the application answers on the main port again.
 //
+// `firmware --reset`: resets a device left in its boot loader and waits until
+// its application answers; a device that runs its application is left as it is.
+//
+// A run that fails once the boot loader answered says that the device is left
+// in boot mode.
+//
 // Exit codes: 4 for a file refused before connecting; 5 for a request the
 // device answered as refused; 3 for a boot loader whose link is up but that
 // does not answer, sends what is no reply, never restarts into boot mode, or
@@ -33,7 +39,9 @@ class FirmwareCommand final : public CtlCommand {
   static constexpr double kMinWriteTimeoutSeconds = 0.25;
   static constexpr double kMaxWriteTimeoutSeconds = 86400;
 
-  FirmwareCommand(std::string path, double writeTimeoutSeconds);
+  enum class Mode { Upload, Reset };
+
+  FirmwareCommand(Mode mode, std::string path, double writeTimeoutSeconds);
   ~FirmwareCommand() override;
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
@@ -43,6 +51,7 @@ class FirmwareCommand final : public CtlCommand {
 
  private:
   class Run;
+  Mode mode_;
   std::string path_;
   double writeTimeoutSeconds_;
   std::unique_ptr<Run> run_;

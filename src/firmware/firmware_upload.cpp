@@ -12,6 +12,16 @@ namespace {
 
 std::string secondsText(int ms) { return format("%g s", ms / 1000.0); }
 
+// A reply as the messages quote it: printable, and no more of it than fits
+// the window's message line.
+std::string quotedReply(const std::string& reply) {
+  constexpr size_t kQuotedBytes = 24;
+  if (reply.size() <= kQuotedBytes) return "\"" + printableText(reply) + "\"";
+  return format("\"%s...\" (%zu bytes)",
+                printableText(std::string_view(reply).substr(0, kQuotedBytes)).c_str(),
+                reply.size());
+}
+
 }  // namespace
 
 class FirmwareUpload::Lan2Events final : public SocketListener {
@@ -152,12 +162,20 @@ void FirmwareUpload::BtBootClick() {
   changed();
 }
 
-void FirmwareUpload::BtRSTClick() { send("R", false); }
+// The device restarts into its application: whatever step was under way ends.
+void FirmwareUpload::BtRSTClick() {
+  send("R", false);
+  const bool uploadEnabled = view_.btStrtEnabled;
+  stopUpload();
+  view_.btStrtEnabled = uploadEnabled;
+  awaiting_ = false;
+  view_.message = "Reset sent; the device restarts into its application.";
+  changed();
+}
 void FirmwareUpload::BtGetStClick() { send("S"); }
 void FirmwareUpload::BtWRClick() { send("W"); }
 
 bool FirmwareUpload::BtStrtClick(const std::string& path) {
-  if (!lines_.empty()) return false;  // an upload is under way; Abort ends it
   std::string error;
   const auto file = readFileBytes(path, FileLimit{kMaxFileBytes, "a firmware file"}, error);
   if (!file) {
@@ -174,6 +192,10 @@ bool FirmwareUpload::BtStrtClick(const std::string& path) {
     onEvent(FirmwareEvent::FileRefused);
     return false;
   }
+  // Whatever step was under way (a halted upload, a refused write, a status
+  // poll), the new upload replaces it from its first line.
+  cmdTime_->setEnabled(false);
+  writeTime_->setEnabled(false);
   lines_ = std::move(check.lines);
   next_ = 0;
   view_.progressMaximum = static_cast<int64_t>(file->size());
@@ -204,6 +226,12 @@ void FirmwareUpload::AbortClick() {
 }
 
 void FirmwareUpload::endUpload(const std::string& why) {
+  stopUpload();
+  view_.message = why;
+  onEvent(FirmwareEvent::UploadInterrupted);
+}
+
+void FirmwareUpload::stopUpload() {
   startPending_ = false;
   lines_.clear();
   lines_.shrink_to_fit();
@@ -215,8 +243,6 @@ void FirmwareUpload::endUpload(const std::string& why) {
   view_.abortEnabled = false;
   view_.btStrtEnabled = true;
   view_.progressLine.clear();
-  view_.message = why;
-  onEvent(FirmwareEvent::UploadInterrupted);
 }
 
 void FirmwareUpload::sendNextLine() {
@@ -294,33 +320,34 @@ void FirmwareUpload::updateProgressLine() {
                               static_cast<long long>(seconds % 60));
 }
 
-// A bare acknowledgement is one character and a status reply two; a read that
-// holds more than that holds more than one reply.
-bool FirmwareUpload::replyTooLong(std::string_view reply) const {
+std::string FirmwareUpload::refusal() const {
   switch (state_) {
     case 'U':
+      return next_ == 0 ? std::string("the boot loader refused the start of the upload")
+                        : format("the boot loader refused line %zu of %zu", next_, lines_.size());
     case 'W':
-      return reply.size() > 1;
+      return "the boot loader refused the write";
     case 'S':
-      return reply.size() > 2;
+      return "the boot loader refused the status request";
+    case 'B':
+      return "the device refused boot mode";
     default:
-      return false;
+      return "the device refused the version query";
   }
 }
 
+// A reply is taken by its first character. The line end a boot loader may
+// put after a reply is no reply of its own: one that arrives in a read of its
+// own is dropped, and one after the reply is cut off.
 void FirmwareUpload::Lan2Read(ByteView bytes) {
-  if (bytes.empty()) return;
-  const std::string reply(bytes.begin(), bytes.end());
+  std::string reply(bytes.begin(), bytes.end());
+  reply.erase(0, reply.find_first_not_of(kLineEnd));
+  if (reply.empty()) return;
+  reply.erase(reply.find_last_not_of(kLineEnd) + 1);
   if (!awaiting_) {
-    log_.append(format("Ignored %zu bytes: no request awaits a reply", reply.size()));
-    changed();
-    return;
-  }
-  // While "U0" waits, the reply answers the request sent before the upload
-  // began ("F" after a reconnect gives a version of any length), so the
-  // upload's own lengths do not apply to it.
-  if (!startPending_ && replyTooLong(reply)) {
-    log_.append(format("Ignored %zu bytes: more than one reply in one read", reply.size()));
+    const std::string quoted = quotedReply(reply);
+    log_.append(format("Ignored %s: no request awaits a reply", quoted.c_str()));
+    view_.message = "Unexpected read from the boot loader: " + quoted;
     changed();
     return;
   }
@@ -332,7 +359,13 @@ void FirmwareUpload::Lan2Read(ByteView bytes) {
   }
   if (reply[0] != '0') {
     view_.edit2 = "ERR";
-    if (!lines_.empty()) view_.btStrtEnabled = true;  // the user may start again
+    const bool uploading = state_ == 'U' || state_ == 'W' || state_ == 'S';
+    view_.message = format("%s (%s).", refusal().c_str(), quotedReply(reply).c_str());
+    view_.message[0] = 'T';
+    if (uploading) {
+      view_.btStrtEnabled = true;  // Upload starts again from the first line
+      view_.message += " Upload starts again from the first line.";
+    }
     changed();
     onEvent(FirmwareEvent::ReplyFailed);
     return;

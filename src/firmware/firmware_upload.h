@@ -3,9 +3,9 @@
 // the device's port 47000, with a socket and three timers of its own.
 //
 // Requests are single letters (or a file line) without terminator; each reply
-// is a short text whose first character "0" means success. The device answers
-// every request with exactly one reply and its replies carry no terminator, so
-// the bytes of one read event are one reply. The upload sends one file line per
+// is a short text whose first character "0" means success, perhaps followed by
+// a line end. The device answers every request with exactly one reply, so the
+// bytes of one read event are one reply. The upload sends one file line per
 // acknowledgement, then asks the device to write and polls its status every
 // 250 ms until it reports "WRITED"; then it resets the device and the window
 // closes with OK. The write has a time limit of its own: a boot loader that
@@ -75,6 +75,7 @@ class FirmwareUpload {
   // Firmware files are text of a few megabytes at most (a 512 KiB image is
   // about 1.5 MB of records).
   static constexpr uint64_t kMaxFileBytes = 32u << 20;
+  static constexpr const char* kLineEnd = "\r\n";
   static constexpr const char* kStatusWords[5] = {"IDLE", "STARTED", "WRITING", "FAILED", "WRITED"};
 
   explicit FirmwareUpload(Seams& seams);
@@ -100,7 +101,10 @@ class FirmwareUpload {
   // What the boot loader reported last in the write phase, for the messages:
   // "it never answered the write request", "its last status was "02" (WRITING)", ...
   std::string lastWriteReport() const;
-  // Replies that were not taken (joined, or with no step waiting for them).
+  // What a reply not beginning with "0" refused, by the step under way:
+  // "the boot loader refused line 3 of 11", "the device refused boot mode", ...
+  std::string refusal() const;
+  // Replies that were not taken (no step was waiting for them).
   const BoundedLog& log() const { return log_; }
 
   Signal<> onChange;
@@ -144,10 +148,10 @@ class FirmwareUpload {
   void send(std::string_view text, bool awaitsReply = true);
   void sendNextLine();
   void endUpload(const std::string& why);
+  void stopUpload();
   void startWriteTime();
   void updateProgressLine();
   void changed() { onChange(); }
-  bool replyTooLong(std::string_view reply) const;
 
   Clock& clock_;
   std::unique_ptr<Socket> lan2_;

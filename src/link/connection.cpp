@@ -13,8 +13,9 @@ class Connection::Lan2Events final : public SocketListener {
   void socketRead(ByteView bytes) override { c_.channel_.lan2Read(bytes); }
   void socketWritten() override { c_.Lan2Write(); }
   void socketError(const std::string& why) override {
+    const bool restarting = c_.awaitingRestart();
     c_.socketFailed(ErrorPanel::MainErrors, "Fail Master");
-    c_.hooks.mainFailed(why);
+    if (!restarting) c_.hooks.mainFailed(why);
   }
 
  private:
@@ -112,7 +113,14 @@ void Connection::LanOnClick() {
   relTim_->setEnabled(true);
 }
 
+void Connection::connectAfterRestart() {
+  restartAttemptsLeft_ = kRestartAttempts;
+  shell_.setError(ErrorPanel::MainLink, "Restarting");
+  LanOnClick();
+}
+
 void Connection::LanOffClick() {
+  restartAttemptsLeft_ = 0;
   // After "Disconnect" nothing opens again until "Connect", not even a
   // reconnect that an earlier error had armed.
   timeOutConect_->setEnabled(false);
@@ -141,7 +149,7 @@ void Connection::Lan2Connect() {
 void Connection::Lan2Write() { shell_.log("WR2"); }
 
 void Connection::Lan2Disconnect() {
-  shell_.setError(ErrorPanel::MainLink, "Sconect Master");
+  shell_.setError(ErrorPanel::MainLink, awaitingRestart() ? "Restarting" : "Sconect Master");
   silent_ = false;
   channel_.resetReceiver();
   channel_.linkDown();
@@ -149,9 +157,14 @@ void Connection::Lan2Disconnect() {
 }
 
 void Connection::socketFailed(ErrorPanel panel, const char* text) {
-  shell_.setError(panel, text);
-  ++linkErrCount_;
-  shell_.setError(ErrorPanel::SocketErrors, format("%d", linkErrCount_));
+  if (restartAttemptsLeft_ > 0) {
+    --restartAttemptsLeft_;
+    shell_.setError(ErrorPanel::MainLink, "Restarting");
+  } else {
+    shell_.setError(panel, text);
+    ++linkErrCount_;
+    shell_.setError(ErrorPanel::SocketErrors, format("%d", linkErrCount_));
+  }
   portRec_->close();
   lan2_->close();
   mobSock_->close();
@@ -222,6 +235,7 @@ void Connection::replySilence(int inARow) {
 }
 
 void Connection::goodReply() {
+  restartAttemptsLeft_ = 0;  // the device is back
   if (silent_) {
     silent_ = false;
     shell_.setError(ErrorPanel::MainLink, "Conect Master");

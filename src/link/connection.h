@@ -46,6 +46,8 @@ class Connection {
   static constexpr int kIndicatorMs = 200;
   static constexpr int kReconnectMs = 1000;
   static constexpr int kSilencesReported = 3;  // reply timeouts in a row before "No reply"
+  // Failed connects taken for a restarting device before they count as errors.
+  static constexpr int kRestartAttempts = 30;
 
   Connection(Shell& shell, CommandChannel& channel, Seams& seams);
   ~Connection();
@@ -56,6 +58,12 @@ class Connection {
   // User actions.
   void LanOnClick();
   void LanOffClick();
+  // Connects to a device that was told to restart (after new firmware): until
+  // it answers, for at most kRestartAttempts tries, a refused or dropped
+  // connection is the restart and not a link error. It is retried as after an
+  // error, but shown as "Restarting" and not counted.
+  void connectAfterRestart();
+  bool awaitingRestart() const { return restartAttemptsLeft_ > 0; }
   void SelAutoClick(PollMode mode);
   void SpeedClkChange(int position);
   void ResetClick() { channel_.queueCmd(Cmd::ResetDevice); }
@@ -97,6 +105,7 @@ class Connection {
   std::unique_ptr<Socket> lan2_, portRec_, mobSock_;
   std::unique_ptr<Timer> relTim_, cmdTime_, timeOutConect_, replyTim_;
   bool silent_ = false;  // "No reply": the device stopped answering
+  int restartAttemptsLeft_ = 0;
   std::unique_ptr<Lan2Events> lan2Events_;
   std::unique_ptr<SideEvents> portRecEvents_, mobSockEvents_;
 };

@@ -1,5 +1,6 @@
 #include "ui/tfirm_cont.h"
 
+#include <QLabel>
 #include <QTimer>
 
 #include "ui/file_choice.h"
@@ -75,6 +76,21 @@ void TFirm_cont::BtStrtClick() {
   upload_.BtStrtClick(*path);
 }
 
+// The window grows to every line of the message; the layout alone keeps the
+// label at the height of one line once the window is shown.
+void TFirm_cont::fitMessage() {
+  QLabel& label = *ui_->FwMessage;
+  const int height = label.text().isEmpty() ? 0 : label.heightForWidth(label.width());
+  if (label.minimumHeight() == height) return;
+  label.setMinimumHeight(height);
+  layout()->activate();
+}
+
+void TFirm_cont::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  fitMessage();
+}
+
 void TFirm_cont::schedulePaint() {
   if (paintPending_) return;
   paintPending_ = true;
@@ -103,6 +119,7 @@ void TFirm_cont::paint() {
   ui_->Conect->setEnabled(v.conectEnabled);
   ui_->FwProgress->setText(QString::fromStdString(v.progressLine));
   ui_->FwMessage->setText(QString::fromStdString(v.message));
+  fitMessage();
   for (int i = 0; i < ui_->ErrorBar->count(); ++i)
     ui_->ErrorBar->setText(i, QString::fromStdString(v.errorBar.at(static_cast<size_t>(i))));
 }

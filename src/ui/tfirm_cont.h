@@ -33,9 +33,11 @@ class TFirm_cont : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
   void done(int result) override;              // FormClose, for every way of closing
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void schedulePaint();
+  void fitMessage();
   void paint();
   void BtStrtClick();
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -113,6 +114,17 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
   // The password dialog is created hidden right after the main window.
   sgnf_ = new TSgnF(this);
   firm_ = new TFirm_cont(device_->seams, *settings_, this);
+  callFw_ = std::make_unique<CallFw>(device_->connection, device_->channel, device_->liveStatus,
+                                     device_->shell);
+  // The status bar's version panel is too narrow for the whole sentence: a
+  // box that does not block the window says it in full.
+  callFw_->onWritten.connect([this](const std::string& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Firmware"),
+                                QString::fromStdString(text), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("FirmwareWritten"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
   snapshotMenu_ = new SnapshotMenu(this, *device_, *settings_);
   snapshotMenu_->applyLevel(device_->access.level());
   connect(qx7_, &Qx7Page::callFwClicked, this, &TQXVantor::CallFWClick);
@@ -213,7 +225,7 @@ void TQXVantor::FormDblClick() {
 
 void TQXVantor::CallFWClick() {
   runGuarded(this, [this] {
-    vantor::CallFWClick(device_->connection, [this](const std::string& host) {
+    callFw_->CallFWClick([this](const std::string& host) {
       repaintNow();
       return firm_->run(host);
     });

@@ -22,6 +22,7 @@ class TQXVantor;
 namespace vantor {
 
 class AccessApplier;
+class CallFw;
 class DebPage;
 class PanelBar;
 class ParTablesPage;
@@ -95,6 +96,7 @@ class TQXVantor : public QWidget {
   std::unique_ptr<Device> device_;
   // Follows the device's replies, so it goes before the device does.
   std::unique_ptr<MainWindowLogic> logic_;
+  std::unique_ptr<CallFw> callFw_;
   RepaintScheduler* repaint_ = nullptr;
   Signal<Area>::Id onChangeId_ = 0;
   Signal<const std::string&>::Id onAlertId_ = 0;

@@ -60,14 +60,36 @@ TEST(FirmwareE2E, UploadsA64KiBImageFromTheApplicationBackToTheApplication) {
   EXPECT_EQ(again.exitCode, 0) << again.err;
 }
 
-TEST(FirmwareE2E, ALineTheBootLoaderRefusesEndsWithExit5) {
-  SimProcess sim(loopback::kFirmwareE2e.host(1), {"boot-nak"});
+const std::string kLeftInBootMode =
+    "vantorctl: the device is left in boot mode; `vantorctl firmware --reset` restarts its "
+    "application\n";
+
+// A refused line leaves the device in its boot loader, and the message says
+// so; `firmware --reset` brings its application back, and on a device that
+// runs its application it changes nothing.
+TEST(FirmwareE2E, ALineTheBootLoaderRefusesEndsWithExit5AndResetBringsTheApplicationBack) {
+  const char* host = loopback::kFirmwareE2e.host(1);
+  SimProcess sim(host, {"boot-nak"});
   ASSERT_TRUE(sim.ready());
   QTemporaryDir dir;
-  const CtlResult r = runCtl({"--host", loopback::kFirmwareE2e.host(1), "firmware",
-                              QString::fromStdString(writeImage(dir, image64k()))});
+  const CtlResult r =
+      runCtl({"--host", host, "firmware", QString::fromStdString(writeImage(dir, image64k()))});
   EXPECT_EQ(r.exitCode, 5) << r.err;
-  EXPECT_NE(r.err.find("the boot loader refused line 10 of 4097"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "vantorctl: the boot loader refused line 10 of 4097\n" + kLeftInBootMode);
+  EXPECT_NE(runCtl({"--host", host, "--timeout", "2", "status"}).exitCode, 0);
+
+  const CtlResult reset = runCtl({"--host", host, "firmware", "--reset"});
+  EXPECT_EQ(reset.exitCode, 0) << reset.err;
+  EXPECT_NE(reset.out.find("Reset; the device runs \" RW40"), std::string::npos) << reset.out;
+  EXPECT_EQ(runCtl({"--host", host, "status"}).exitCode, 0);
+
+  const CtlResult again = runCtl({"--host", host, "firmware", "--reset"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "The device runs its application \"RW4000 APP 3.4\"; nothing to reset\n");
+
+  // Neither a file nor --reset, or both: a usage error.
+  EXPECT_EQ(runCtl({"--host", host, "firmware"}).exitCode, 2);
+  EXPECT_EQ(runCtl({"--host", host, "firmware", "--reset", "fw.hex"}).exitCode, 2);
 }
 
 // The boot loader drops the link in the middle of the first upload: the link
@@ -164,28 +186,35 @@ TEST(FirmwareE2E, ABootLoaderThatStallsOrNeverConfirmsTheWriteEndsWithExit3) {
       {"a line never answered",
        {.line = std::nullopt},
        3,
-       "the boot loader at " + at + " did not answer line 1 of 5 within 1 s"},
-      {"a line answered 04",
-       {.line = "04"},
-       3,
-       "the boot loader at " + at +
-           " did not answer line 1 of 5 within 1 s (ignored 2 bytes: more than one reply in one "
-           "read)"},
+       "the boot loader at " + at + " did not answer line 1 of 5 within 1 s\n" + kLeftInBootMode},
+      // A reply is taken by its first character: with line ends the image is
+      // written and reset, and only the application (none here) is missing.
+      {"replies ending in CR LF",
+       {.version = "0QX7 BOOT 2.1\r\n", .line = "0\r\n", .write = "0\r\n", .status = "04\r\n"},
+       1,
+       "the firmware is written, but the application did not answer on " + at + " within 1 s"},
       {"the write never answered",
        {.write = std::nullopt},
        3,
        "the boot loader did not confirm the write within 0.5 s; it never answered the write "
-       "request"},
-      {"the write refused", {.write = "1"}, 5, "the boot loader refused the write"},
+       "request\n" +
+           kLeftInBootMode},
+      {"the write refused",
+       {.write = "1"},
+       5,
+       "the boot loader refused the write\n" + kLeftInBootMode},
       {"IDLE for ever",
        {.status = "00"},
        3,
-       "the boot loader did not confirm the write within 0.5 s; its last status was \"00\" (IDLE)"},
+       "the boot loader did not confirm the write within 0.5 s; its last status was \"00\" "
+       "(IDLE)\n" +
+           kLeftInBootMode},
       {"an unknown status with ESC",
        {.status = "0\x1b"},
        3,
        "the boot loader did not confirm the write within 0.5 s; its last status was "
-       "\"0\\x1B\" (no known status)"},
+       "\"0\\x1B\" (no known status)\n" +
+           kLeftInBootMode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,7 +223,7 @@ TEST(FirmwareE2E, ABootLoaderThatStallsOrNeverConfirmsTheWriteEndsWithExit3) {
     const CtlResult r =
         runCtl({"--host", host, "--timeout", "1", "firmware", "--write-timeout", "0.5", path});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    EXPECT_EQ(r.err, "vantorctl: " + c.message + "\n");
+    EXPECT_EQ(r.err, "vantorctl: " + c.message + (c.message.ends_with('\n') ? "" : "\n"));
     EXPECT_FALSE(hasControlBytes(r.err)) << r.err;
   }
 }
@@ -211,6 +240,7 @@ TEST(FirmwareE2E, AWriteStuckInWritingEndsAtTheWriteTimeout) {
   EXPECT_EQ(r.exitCode, 3) << r.err;
   EXPECT_EQ(r.err,
             "vantorctl: the boot loader did not confirm the write within 1 s; its last status was "
-            "\"02\" (WRITING)\n");
+            "\"02\" (WRITING)\n" +
+                kLeftInBootMode);
   EXPECT_LT(r.elapsedMs, 20000);
 }

@@ -277,8 +277,9 @@ TEST(VantorctlE2E, EveryCommandHasItsOwnHelpAndTheToolItsVersion) {
        "params"},
       {{"blocks", "backup", "-h"}, {"Usage: vantorctl blocks backup [OPTIONS] FILE"}, "--force"},
       {{"firmware", "--help"},
-       {"Usage: vantorctl firmware [OPTIONS] FILE", "--write-timeout SECONDS", "=120",
-        "report the firmware written (WRITED); after them the run ends with exit 3"},
+       {"Usage: vantorctl firmware [OPTIONS] [FILE]", "--write-timeout SECONDS", "=120",
+        "report the firmware written (WRITED); after them the run ends with exit 3", "--reset",
+        "reset a device left in its boot loader"},
        "--force"},
   };
   for (const Case& c : cases) {

@@ -9,8 +9,10 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -167,9 +169,23 @@ class TestFirmwareWindow : public QObject {
     QCOMPARE(fw.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), QStringLiteral("WRITED"));
     QCOMPARE(fw.findChild<QProgressBar*>(QStringLiteral("ProgressBarFW"))->value(),
              fw.findChild<QProgressBar*>(QStringLiteral("ProgressBarFW"))->maximum());
-    // The main link comes back once the application runs again.
+    // The main link comes back once the application runs again, and the
+    // restart on the way is no link error.
+    const QString errorsBefore = w.errorBar()->text(6);
     QTRY_COMPARE_WITH_TIMEOUT(w.errorBar()->text(0), QStringLiteral("Conect Master"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->text(0), QStringLiteral(" RW4000 SIM 8.10"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->text(0),
+                              QStringLiteral("Firmware written; the device runs RW4000 SIM 8.10"),
+                              10000);
+    QCOMPARE(w.errorBar()->text(1), QString());
+    QCOMPARE(w.errorBar()->text(6), errorsBefore);
+    // The whole sentence, which the panel cuts, in a box that does not block.
+    QMessageBox* written = nullptr;
+    QTRY_VERIFY((written = w.findChild<QMessageBox*>(QStringLiteral("FirmwareWritten"))));
+    QCOMPARE(written->text(), QStringLiteral("Firmware written; the device runs RW4000 SIM 8.10"));
+    QVERIFY(written->isVisible());
+    QVERIFY(written->width() <= written->screen()->availableGeometry().width());
+    save(*written, "firmware-written-box.png");
+    written->accept();
   }
 
   // A boot loader that takes the image and never reports it written: the window
@@ -218,6 +234,34 @@ class TestFirmwareWindow : public QObject {
     w.CallFWClick();
     QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join("\n")));
     QCOMPARE(fw.result(), int(QDialog::Rejected));
+  }
+
+  // A message with a long file path wraps inside the window: every line of it
+  // shows, and the window keeps its width.
+  void aLongMessageWrapsInsideTheWindow() {
+    QtSeams seams;
+    const std::string host(loopback::kFirmwareWindowFaults.host(0));  // nothing listens
+    TQXVantor w(seams, WindowStart{withTrailingSlash(dir_->path().toStdString()), host});
+    TFirm_cont& fw = w.firmwareWindow();
+    fw.upload().host = host;
+    fw.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fw));
+    const int width = fw.width();
+    QString path = dir_->path();
+    for (int i = 0; i < 8; ++i) path += QStringLiteral("/afolderwitharatherlongname");
+    QVERIFY(!fw.upload().BtStrtClick((path + QStringLiteral("/firmware.hex")).toStdString()));
+    fw.repaintNow();
+    QTest::qWait(50);  // the layout runs
+    const auto* label = fw.findChild<QLabel*>(QStringLiteral("FwMessage"));
+    QVERIFY(label->text().contains(QStringLiteral("firmware.hex")));
+    const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20),
+                                                         Qt::TextWordWrap, label->text());
+    QVERIFY2(text.width() <= label->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(text.width()).arg(label->width())));
+    QVERIFY2(text.height() <= label->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(text.height()).arg(label->height())));
+    QCOMPARE(fw.width(), width);
+    fw.reject();
   }
 
   // Closing the window any other way leaves the main link disconnected.

@@ -328,43 +328,112 @@ TEST_F(FirmwareFixture, AFailedReplyHaltsTheExchangeInPlace) {
   EXPECT_EQ(sent().size(), 1u);
   reply("1");
   EXPECT_EQ(view().edit2, "ERR");
+  EXPECT_EQ(
+      view().message,
+      "The boot loader refused line 1 of 5 (\"1\"). Upload starts again from the first line.");
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(fw.state(), 'U');
   EXPECT_TRUE(saw(FirmwareEvent::ReplyFailed));
-  // Abort ends it; a new upload starts from the first line.
-  fw.AbortClick();
-  ASSERT_TRUE(fw.BtStrtClick(file(hexImage(64))));
-  EXPECT_EQ(sent(), std::vector<std::string>{"U0"});
 }
 
-// Replies carry no terminator and each answers one request: a read holding
-// more, or one that no request waits for, must not advance the upload.
-TEST_F(FirmwareFixture, JoinedAndUnaskedRepliesAreLoggedAndIgnored) {
+// Whichever step the boot loader refused (a line, the write, a status
+// request), Upload is enabled and takes the chosen file from its first line.
+TEST(FirmwareRefusal, UploadStartsAgainFromTheFirstLineAfterEveryRefusedStep) {
+  struct Case {
+    const char* refused;
+    int linesAcked;  // acknowledged before the refusal; 5 takes the write
+    bool writeAcked;
+  };
+  const Case cases[] = {
+      {"line 3 of 5", 2, false}, {"the write", 5, false}, {"the status request", 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    FirmwareRig r;
+    r.showWith("0QX7 BOOT 2.1");
+    const std::string image = hexImage(64);
+    ASSERT_TRUE(r.fw.BtStrtClick(r.file(image)));
+    r.sent();
+    for (int i = 0; i <= c.linesAcked; ++i) r.reply("0");
+    if (c.writeAcked) {
+      r.reply("0");
+      r.cmdTime().fire();
+      ASSERT_EQ(r.sent().back(), "S");
+    }
+    r.sent();
+    r.reply("1");
+    EXPECT_EQ(r.view().edit2, "ERR");
+    EXPECT_NE(r.view().message.find(std::string("refused ") + c.refused), std::string::npos)
+        << r.view().message;
+    EXPECT_TRUE(r.view().btStrtEnabled);
+    ASSERT_TRUE(r.fw.BtStrtClick(r.file(image)));
+    EXPECT_EQ(r.fw.state(), 'U');
+    EXPECT_FALSE(r.cmdTime().enabled());
+    EXPECT_FALSE(r.writeTime().enabled());
+    EXPECT_EQ(r.sent(), std::vector<std::string>{"U0"});
+    r.reply("0");
+    EXPECT_EQ(r.sent(), std::vector<std::string>{splitFirmwareLines(text(image))[0].text});
+    EXPECT_EQ(r.fw.linesSent(), 1u);
+  }
+}
+
+// A reply is taken by its first character, with or without a line end after
+// it; a read that no request waits for is logged and shown, and changes nothing.
+TEST_F(FirmwareFixture, RepliesAreTakenByTheirFirstCharacterAndUnaskedOnesAreShown) {
   seams.newestSocket().receive(text("0"));  // nothing was asked yet, the link not even opened
   ASSERT_EQ(fw.log().size(), 1u);
-  EXPECT_EQ(fw.log().back(), "Ignored 1 bytes: no request awaits a reply");
+  EXPECT_EQ(fw.log().back(), "Ignored \"0\": no request awaits a reply");
+  EXPECT_EQ(view().message, "Unexpected read from the boot loader: \"0\"");
 
+  showWith("0QX7 BOOT 2.1\r\n");
+  EXPECT_EQ(view().edit2, "QX7 BOOT 2.1");
+  ASSERT_TRUE(fw.BtStrtClick(file(hexImage(64))));
+  sent();
+  reply("0\r\n");
+  EXPECT_EQ(fw.linesSent(), 1u);
+  EXPECT_EQ(sent().size(), 1u);
+  reply("0");
+  reply("\r\n");  // the line end of that reply, read on its own: no reply
+  EXPECT_EQ(fw.linesSent(), 2u);
+  EXPECT_EQ(view().edit2, "QX7 BOOT 2.1");
+  for (int i = 0; i < 4; ++i) reply("0\r\n");  // three lines, then the write
+  EXPECT_EQ(sent().back(), "W");
+  reply("0\r\n");
+  cmdTime().fire();
+  sent();
+  reply("02\r\n");
+  EXPECT_EQ(view().edit2, "WRITING");
+  cmdTime().fire();
+  sent();
+  reply("04\r\n");
+  EXPECT_EQ(view().edit2, "WRITED");
+  EXPECT_EQ(sent(), std::vector<std::string>{"R"});
+  EXPECT_TRUE(saw(FirmwareEvent::ClosedOk));
+  reply("0");  // nothing asked for it
+  EXPECT_EQ(view().message, "Unexpected read from the boot loader: \"0\"");
+  EXPECT_EQ(fw.log().size(), 2u);
+  // A flood is quoted in part, so that the message still fits the window.
+  reply(std::string(2000, 'x'));
+  EXPECT_EQ(view().message, "Unexpected read from the boot loader: \"" + std::string(24, 'x') +
+                                "...\" (2000 bytes)");
+}
+
+// Reset restarts the device into its application: the halted upload ends and
+// the link the restart drops reports no upload lost.
+TEST_F(FirmwareFixture, ResetEndsAHaltedUpload) {
   showWith("0QX7 BOOT 2.1");
   ASSERT_TRUE(fw.BtStrtClick(file(hexImage(64))));
   sent();
-  reply("00");
-  EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(fw.linesSent(), 0u);
-  EXPECT_EQ(fw.log().back(), "Ignored 2 bytes: more than one reply in one read");
   reply("0");
-  EXPECT_EQ(sent().size(), 1u);
-  EXPECT_EQ(fw.linesSent(), 1u);
-  // Status replies are two characters: three are more than one reply.
-  for (int i = 0; i < 5; ++i) reply("0");  // four lines, then the write
-  EXPECT_EQ(sent().back(), "W");
-  reply("0");
-  cmdTime().fire();
+  reply("1");
   sent();
-  reply("020");
-  EXPECT_EQ(fw.log().back(), "Ignored 3 bytes: more than one reply in one read");
-  EXPECT_EQ(view().edit2, "QX7 BOOT 2.1");  // no status was taken
-  EXPECT_FALSE(cmdTime().enabled());
-  EXPECT_EQ(fw.log().size(), 3u);
+  fw.BtRSTClick();
+  EXPECT_EQ(sent(), std::vector<std::string>{"R"});
+  EXPECT_EQ(fw.state(), 0);
+  EXPECT_EQ(view().wrFl, Colour::ButtonFace);
+  EXPECT_TRUE(view().progressLine.empty());
+  lan2().closeByPeer();
+  EXPECT_EQ(view().message, "Reset sent; the device restarts into its application.");
+  EXPECT_FALSE(saw(FirmwareEvent::UploadInterrupted));
 }
 
 TEST_F(FirmwareFixture, AbortStopsAfterTheLineInFlightAndANewUploadStartsFromTheFirstLine) {
@@ -480,7 +549,9 @@ TEST_F(FirmwareFixture, TheErrorCounterWrapsAfter255) {
   EXPECT_EQ(view().errorBar[2], "1");
 }
 
-struct CallFwTest : LinkFixture {};
+struct CallFwTest : LinkFixture {
+  CallFw callFw{device.connection, device.channel, device.liveStatus, device.shell};
+};
 
 TEST_F(CallFwTest, ClosesTheMainLinkAndReconnectsOnlyWhenTheWindowClosesWithOk) {
   for (const bool ok : {true, false}) {
@@ -488,7 +559,7 @@ TEST_F(CallFwTest, ClosesTheMainLinkAndReconnectsOnlyWhenTheWindowClosesWithOk) 
     connectMain();
     std::string shownHost;
     bool linkOpenWhileShown = true;
-    CallFWClick(device.connection, [&](const std::string& host) {
+    callFw.CallFWClick([&](const std::string& host) {
       shownHost = host;
       linkOpenWhileShown = lan2().state != FakeSocket::State::Closed;
       return ok;
@@ -498,6 +569,40 @@ TEST_F(CallFwTest, ClosesTheMainLinkAndReconnectsOnlyWhenTheWindowClosesWithOk) 
     EXPECT_EQ(lan2().state, ok ? FakeSocket::State::Opening : FakeSocket::State::Closed);
     lan2().close();
   }
+}
+
+// After new firmware the device restarts: the connects it refuses meanwhile
+// are no link errors, and the version it then runs is named. Errors after
+// that count again.
+TEST_F(CallFwTest, TheRestartAfterNewFirmwareIsNoLinkErrorAndTheNewVersionIsNamed) {
+  std::vector<std::string> written;
+  Subscription<const std::string&> recorded{callFw.onWritten,
+                                            [&](const std::string& t) { written.push_back(t); }};
+  connectMain();
+  callFw.CallFWClick([](const std::string&) { return true; });
+  for (int i = 0; i < 3; ++i) {
+    lan2().fail();
+    EXPECT_EQ(shell().error(ErrorPanel::MainLink), "Restarting");
+    EXPECT_EQ(shell().error(ErrorPanel::MainErrors), "");
+    EXPECT_EQ(device.connection.linkErrCount(), 0);
+    ASSERT_TRUE(reconnect().enabled());
+    reconnect().fire();
+  }
+  lan2().connect();
+  lan2().receive(replyFrame(70, text(" RW4000 APP 3.5")));
+  EXPECT_EQ(shell().status(StatusPanel::Version),
+            "Firmware written; the device runs RW4000 APP 3.5");
+  EXPECT_EQ(written, std::vector<std::string>{"Firmware written; the device runs RW4000 APP 3.5"});
+  lan2().receive(replyFrame(51, Bytes(56, 0)));
+  lan2().fail();
+  EXPECT_EQ(shell().error(ErrorPanel::MainErrors), "Fail Master");
+  EXPECT_EQ(device.connection.linkErrCount(), 1);
+  // The next version reply is the device's version only.
+  reconnect().fire();
+  lan2().connect();
+  lan2().receive(replyFrame(70, text(" RW4000 APP 3.5")));
+  EXPECT_EQ(shell().status(StatusPanel::Version), " RW4000 APP 3.5");
+  EXPECT_EQ(written.size(), 1u);
 }
 
 }  // namespace
