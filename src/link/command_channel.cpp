@@ -42,6 +42,34 @@ void CommandChannel::setReplyTimer(Timer* timer) {
   setReplyTimeoutMs(replyTimeoutMs_);
 }
 
+void CommandChannel::setSendTimer(Timer* timer) {
+  if (sendTimer_) sendTimer_->setCallback(nullptr);
+  sendTimer_ = timer;
+  if (!timer) return;
+  timer->setCallback([this] { sendQueued(); });
+  timer->setInterval(0);
+}
+
+bool CommandChannel::queueCmd(Cmd code) {
+  if (!queue_.push(code)) return false;
+  sendSoon();
+  return true;
+}
+
+// Only an idle, connected link is kicked: a reply or a timeout sends the next
+// request of a busy one, and while the link is down the poll tick consumes
+// the queue as before.
+void CommandChannel::sendSoon() {
+  if (sendTimer_ && !inFlight_ && linkUp() && !sendTimer_->enabled()) sendTimer_->setEnabled(true);
+}
+
+// Sends until a request awaits its reply: one that cannot be built is dropped
+// and the next is tried.
+void CommandChannel::sendQueued() {
+  while (!inFlight_ && queue_.size() != 0 && linkUp()) sendNextCmd();
+  sendTimer_->setEnabled(false);
+}
+
 // The timer only looks at the clock a few times per timeout while a reply is
 // awaited, so a healthy exchange costs no timer start or stop.
 void CommandChannel::setReplyTimeoutMs(int ms) {
@@ -96,6 +124,7 @@ void CommandChannel::sendNextCmd() {
   if (!refused.empty()) {
     queue_.popHead();
     shell_.setError(ErrorPanel::MainErrors, refused);
+    if (queue_.size() != 0) sendSoon();  // the queue goes on
     return;
   }
   const ByteView frame = tx_.finish();

@@ -62,9 +62,16 @@ class CommandChannel : private FrameSink {
   // Whether a request sent now reaches the device (the main link is connected).
   bool linkUp() const { return lan2_ && lan2_->connected(); }
 
+  // The timer that sends the head of the queue soon after a code is queued
+  // while no reply is awaited; its interval is 0, so the request goes out as
+  // soon as the action that queued it has returned (and has set whatever its
+  // request is built from).
+  void setSendTimer(Timer* timer);
+
   // QueueCmd. False when the queue was full and the code was dropped: a caller
-  // that keeps state for the request must let it go again.
-  bool queueCmd(Cmd code) { return queue_.push(code); }
+  // that keeps state for the request must let it go again. A code queued
+  // while the link is up and idle is sent at once, not at the next poll tick.
+  bool queueCmd(Cmd code);
   void sendNextCmd();                        // SendNextCmd
   void lan2Read(ByteView bytes);             // Lan2Read
   void expirePartialReply();                 // on every poll tick
@@ -120,11 +127,14 @@ class CommandChannel : private FrameSink {
   void replyTimedOut();
   void replyTimerTick();
   void unsolicited(Cmd code, const char* what);
+  void sendSoon();
+  void sendQueued();
 
   Shell& shell_;
   const Clock& clock_;
   Socket* lan2_ = nullptr;
   Timer* replyTimer_ = nullptr;
+  Timer* sendTimer_ = nullptr;
   int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
   int64_t waitingSinceMs_ = 0;
   std::optional<InFlightRequest> inFlight_;

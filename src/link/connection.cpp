@@ -68,7 +68,8 @@ Connection::Connection(Shell& shell, CommandChannel& channel, Seams& seams)
       relTim_(seams.makeTimer()),
       cmdTime_(seams.makeTimer()),
       timeOutConect_(seams.makeTimer()),
-      replyTim_(seams.makeTimer()) {
+      replyTim_(seams.makeTimer()),
+      sendTim_(seams.makeTimer()) {
   lan2Events_ = std::make_unique<Lan2Events>(*this);
   portRecEvents_ = std::make_unique<SideEvents>(*this, "Slave", ErrorPanel::IntegratorLink,
                                                 ErrorPanel::IntegratorError, *portRec_,
@@ -81,6 +82,7 @@ Connection::Connection(Shell& shell, CommandChannel& channel, Seams& seams)
   mobSock_->setListener(mobSockEvents_.get());
   channel_.setSocket(lan2_.get());
   channel_.setReplyTimer(replyTim_.get());
+  channel_.setSendTimer(sendTim_.get());
   goodReplyId_ = channel_.onGoodReply.connect([this] { goodReply(); });
   silenceId_ = channel_.onSilence.connect([this](int inARow) { replySilence(inARow); });
 
@@ -100,6 +102,7 @@ Connection::~Connection() {
   mobSock_->setListener(nullptr);
   channel_.setSocket(nullptr);
   channel_.setReplyTimer(nullptr);
+  channel_.setSendTimer(nullptr);
   channel_.onGoodReply.disconnect(goodReplyId_);
   channel_.onSilence.disconnect(silenceId_);
 }

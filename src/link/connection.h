@@ -81,6 +81,7 @@ class Connection {
   Timer& cmdTime() { return *cmdTime_; }
   Timer& timeOutConect() { return *timeOutConect_; }
   Timer& replyTim() { return *replyTim_; }
+  Timer& sendTim() { return *sendTim_; }
 
  private:
   class Lan2Events;
@@ -103,7 +104,7 @@ class Connection {
   Signal<>::Id goodReplyId_ = 0;
   Signal<int>::Id silenceId_ = 0;
   std::unique_ptr<Socket> lan2_, portRec_, mobSock_;
-  std::unique_ptr<Timer> relTim_, cmdTime_, timeOutConect_, replyTim_;
+  std::unique_ptr<Timer> relTim_, cmdTime_, timeOutConect_, replyTim_, sendTim_;
   bool silent_ = false;  // "No reply": the device stopped answering
   int restartAttemptsLeft_ = 0;
   std::unique_ptr<Lan2Events> lan2Events_;

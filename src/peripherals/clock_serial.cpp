@@ -33,10 +33,17 @@ uint8_t ClockSerial::port() const {
 void ClockSerial::buildRequest(Cmd code, RequestWriter& out) {
   switch (code) {
     case Cmd::ReadSerialRx:
-      out.put8(port());
-      break;
     case Cmd::SendSerialString:
-      buildSend(out);
+      // A request of the panel that is not sent brings no answer.
+      try {
+        if (code == Cmd::ReadSerialRx)
+          out.put8(port());
+        else
+          buildSend(out);
+      } catch (...) {
+        if (qx3_.panelQuery()) qx3_.abandonRefused();
+        throw;
+      }
       break;
     case Cmd::SetClock: {
       const auto digits = clockRequest(clock_.localTime());
@@ -54,16 +61,12 @@ void ClockSerial::buildSend(RequestWriter& out) {
   const bool forPanel = qx3_.panelQuery();
   const std::string& text = forPanel ? qx3_.passThrough() : controls.strDataSend;
   const size_t limit = forPanel ? Qx3Panel::kPassThroughMax : kTextMax;
-  if (text.size() > limit) {
-    if (forPanel) qx3_.abandonRefused();
+  if (text.size() > limit)
     throw RequestRefused(format("%s of %zu characters not sent: at most %zu characters",
                                 forPanel ? "QX3 text" : "Serial text", text.size(), limit));
-  }
-  if (controls.endCh < kEndMin || controls.endCh > kEndMax) {
-    if (forPanel) qx3_.abandonRefused();
+  if (controls.endCh < kEndMin || controls.endCh > kEndMax)
     throw RequestRefused(
         format("End character %d: not sent, it is %d to %d", controls.endCh, kEndMin, kEndMax));
-  }
   const uint8_t portByte = port();
   out.put8(portByte);
   for (char c : text) out.put8(static_cast<uint8_t>(c));
@@ -76,7 +79,10 @@ void ClockSerial::handleReply(Cmd code, PayloadReader& payload) {
       receiveBuffer(payload);
       break;
     case Cmd::SendSerialString:
-      if (qx3_.panelQuery()) channel_.queueCmd(Cmd::ReadSerialRx);
+      if (qx3_.panelQuery() && !channel_.queueCmd(Cmd::ReadSerialRx)) {
+        qx3_.abandon();
+        throw RequestRefused("QX3 answer not read: the command queue is full");
+      }
       break;
     case Cmd::ReadClock:
       controls.dateStr = dateStrText(payload);

@@ -66,7 +66,7 @@ bool Qx3Panel::requestQueued(size_t skip) const {
 }
 
 void Qx3Panel::answered(const std::string& text) {
-  panelQuery_ = false;
+  panelQuery_ = requestQueued(0);
   controls.qx3Par = text;
   shell_.changed(kQx3PanelArea);
 }

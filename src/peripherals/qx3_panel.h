@@ -42,7 +42,8 @@ class Qx3Panel {
 
   bool panelQuery() const { return panelQuery_; }
   const std::string& passThrough() const { return passThrough_; }
-  // The module's answer arrived: the flag is cleared and QX3Par shows it.
+  // The module's answer arrived: QX3Par shows it, and the flag is cleared
+  // unless another query's requests are still queued.
   void answered(const std::string& text);
   // One answer will not come (its request was not sent or not answered): the
   // flag is cleared unless another query's requests are still queued.

@@ -69,7 +69,15 @@ void RemoteTerminal::buildRequest(Cmd code, RequestWriter& out) {
 
 void RemoteTerminal::handleReply(Cmd code, PayloadReader& payload) {
   if (code == Cmd::PressTerminalKey) {
-    if (!controls_.qx5On) channel_.queueCmd(Cmd::ReadTerminalDisplay);
+    // Without the screen read the lock-step stops here: the keys typed behind
+    // go, and the user is told how to go on.
+    if (!controls_.qx5On && !channel_.queueCmd(Cmd::ReadTerminalDisplay)) {
+      typed_.clear();
+      controls_.typedWaiting = 0;
+      controls_.keyMessage =
+          "Screen not read after the key: the command queue is full (ReadDisplay)";
+      shell_.changed(kTerminalArea);
+    }
     return;
   }
   if (code != Cmd::ReadTerminalDisplay) return;

@@ -23,6 +23,9 @@ struct LinkFixture : ::testing::Test {
   Shell& shell() { return device.shell; }
 
   FakeTimer& replyTim() { return *seams.timers.at(3); }
+  // The timer that sends a queued request as soon as the action that queued
+  // it returns (interval 0: the next turn of the event loop).
+  FakeTimer& sendTim() { return *seams.timers.at(4); }
   // A reply timeout passes without a reply.
   void silence() {
     seams.clockImpl.nowMs += CommandChannel::kDefaultReplyTimeoutMs;

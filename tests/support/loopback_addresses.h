@@ -79,6 +79,7 @@ inline constexpr LoopbackRange kFirmwareWindowFaults{"ui firmware_window faults"
 inline constexpr LoopbackRange kTerminalE2e{"e2e terminal", 220, 224};
 // vantorctl against devices that send what they should not.
 inline constexpr LoopbackRange kHostileDeviceE2e{"e2e hostile device", 226, 227};
+inline constexpr LoopbackRange kClickBench{"bench click", 228, 228};
 inline constexpr LoopbackRange kLineSimulatorE2e{"e2e line simulator", 230, 231};
 inline constexpr LoopbackRange kUsersE2e{"e2e users", 235, 237};
 inline constexpr LoopbackRange kLoginSim{"ui login_sim", 239, 239};
@@ -99,7 +100,7 @@ inline constexpr std::array kAll{kVantorctlE2e,     kLinkBench,         kParamsB
                                  kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
                                  kLogFaultsE2e,     kSidePortFlood,     kHostilePeersE2e,
                                  kBrokenRestoreE2e, kFirmwareFaultsE2e, kFirmwareWindowFaults,
-                                 kHostileDeviceE2e};
+                                 kHostileDeviceE2e, kClickBench};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)

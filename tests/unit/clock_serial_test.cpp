@@ -178,11 +178,12 @@ TEST_F(ClockSerialTest, Qx3WriteAndASecondQueryOverwritingTheText) {
   EXPECT_EQ(requestParams(lan2().takeWrite()), hex("02"));
   lan2().receive(replyFrame(1, rxPayload("123456")));
   EXPECT_EQ(qx3().controls.qx3Par, "123456");
-  EXPECT_FALSE(qx3().panelQuery());
-  EXPECT_EQ(requestParams(lan2().takeWrite()), hex("02"));  // the second answer: Memo3 only
+  EXPECT_TRUE(qx3().panelQuery());  // the second query's answer is still to be read
+  EXPECT_EQ(requestParams(lan2().takeWrite()), hex("02"));
   lan2().receive(replyFrame(1, rxPayload("second")));
-  EXPECT_EQ(qx3().controls.qx3Par, "123456");
+  EXPECT_EQ(qx3().controls.qx3Par, "second");
   EXPECT_EQ(serial().controls.memo3.at(0), "second");
+  EXPECT_FALSE(qx3().panelQuery());
 }
 
 // With no item chosen the panel's buttons do nothing, and the flag stays clear.
@@ -254,6 +255,74 @@ TEST_F(ClockSerialTest, AFailedQueryKeepsTheFlagForTheOneQueuedBehindIt) {
     lan2().receive(replyFrame(1, rxPayload("V1")));
     EXPECT_EQ(qx3().controls.qx3Par, "V1") << name;
     EXPECT_FALSE(qx3().panelQuery()) << name;
+    device.connection.LanOffClick();
+  }
+}
+
+// A query asked while the previous one's answer is being read: that answer
+// does not release the flag, so the new query's request 2 carries its own
+// text and not the Comm group's zero adjust.
+TEST_F(ClockSerialTest, AnAnswerKeepsTheFlagForAQueryAskedMeanwhile) {
+  connectMain();
+  serial().controls.strDataSend = "IZA";
+  qx3().controls.cmdList = itemOf("VER");
+  qx3().GetStParClick();
+  sendNext();
+  lan2().receive(replyFrame(2, {}));
+  EXPECT_EQ(requestParams(lan2().takeWrite()), hex("02"));  // the answer is being read
+  qx3().controls.cmdList = itemOf("SNB");
+  qx3().GetStParClick();
+  lan2().receive(replyFrame(1, rxPayload("V1")));
+  EXPECT_EQ(qx3().controls.qx3Par, "V1");
+  EXPECT_EQ(requestParams(sendNext()), Bytes({2, 'S', 'N', 'B', '?', 13}));
+  lan2().receive(replyFrame(2, {}));
+  EXPECT_EQ(requestParams(lan2().takeWrite()), hex("02"));
+  lan2().receive(replyFrame(1, rxPayload("42")));
+  EXPECT_EQ(qx3().controls.qx3Par, "42");
+  EXPECT_FALSE(qx3().panelQuery());
+}
+
+// A panel request that is never sent or whose answer cannot be read releases
+// the flag: the Comm group's next "SetStr" sends its own text.
+TEST_F(ClockSerialTest, APanelRequestNotSentReleasesTheFlag) {
+  const std::pair<const char*, std::function<void(ClockSerialTest&)>> failures[] = {
+      {"port out of range",
+       [](ClockSerialTest& t) {
+         t.serial().controls.portSel = 4;
+         t.qx3().GetStParClick();
+         t.device.channel.sendNextCmd();
+         t.serial().controls.portSel = 2;
+       }},
+      {"answer read refused",
+       [](ClockSerialTest& t) {
+         t.qx3().GetStParClick();
+         t.sendNext();
+         t.serial().controls.portSel = 4;
+         t.lan2().receive(replyFrame(2, {}));
+         t.serial().controls.portSel = 2;
+       }},
+      {"queue full for the answer read",
+       [](ClockSerialTest& t) {
+         t.qx3().GetStParClick();
+         t.sendNext();
+         while (t.device.channel.queueCmd(Cmd::ReadClock)) {
+         }
+         t.lan2().receive(replyFrame(2, {}));
+         EXPECT_EQ(t.shell().errorBar[1],
+                   "Reply 2: QX3 answer not read: the command queue is full");
+         t.device.channel.clearQueue();
+         t.lan2().receive(replyFrame(6, ascii("07032024090503")));  // the one clock read sent
+       }},
+  };
+  for (const auto& [name, fail] : failures) {
+    connectMain();
+    qx3().controls.cmdList = itemOf("VER");
+    fail(*this);
+    EXPECT_FALSE(qx3().panelQuery()) << name;
+    lan2().writes.clear();
+    serial().controls.strDataSend = "mine";
+    serial().SetStrClick();
+    EXPECT_EQ(requestParams(sendNext()), Bytes({2, 'm', 'i', 'n', 'e', 13})) << name;
     device.connection.LanOffClick();
   }
 }

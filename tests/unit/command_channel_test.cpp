@@ -52,6 +52,44 @@ TEST_F(CommandChannelTest, RepeatedClicksAreAllSentInOrderAndAFullQueueDropsSile
   EXPECT_TRUE(lan2().writes.empty());
 }
 
+// A click on an idle link reaches the wire at once, not at the next poll
+// tick: the send timer (interval 0) fires as soon as the click's handler has
+// returned. While a request awaits its reply the next one waits for it; a
+// request that cannot be built lets the one behind it go at once; while the
+// link is down nothing is kicked.
+TEST_F(CommandChannelTest, AQueuedRequestGoesOutAtOnceOnlyWhenNothingIsInFlight) {
+  connectMain();
+  sendTim().fire();  // armed by the connect, whose first request went out at once
+  EXPECT_FALSE(sendTim().enabled());
+  device.channel.queueCmd(Cmd::ReadRamWord);
+  EXPECT_TRUE(sendTim().enabled());
+  EXPECT_EQ(sendTim().interval(), 0);
+  EXPECT_TRUE(lan2().writes.empty());  // not from inside the click
+  sendTim().fire();
+  EXPECT_EQ(sentCodes(), std::vector<int>{12});
+  EXPECT_FALSE(sendTim().enabled());
+
+  device.channel.queueCmd(Cmd::ReadClock);  // 12 awaits its reply
+  EXPECT_FALSE(sendTim().enabled());
+  sendTim().fire();
+  EXPECT_TRUE(lan2().writes.empty());
+  lan2().receive(replyFrame(12, Bytes(4, 0)));
+  EXPECT_EQ(sentCodes(), std::vector<int>{6});
+  lan2().receive(replyFrame(6, {}));
+
+  device.clockSerial.controls.portSel = 9;  // 1 cannot be built: 16 goes next
+  device.channel.queueCmd(Cmd::ReadSerialRx);
+  device.channel.queueCmd(Cmd::ReadWeighingBlock);
+  sendTim().fire();
+  EXPECT_EQ(sentCodes(), std::vector<int>{16});
+  lan2().receive(replyFrame(16, {}));
+
+  device.connection.LanOffClick();
+  device.channel.queueCmd(Cmd::ReadClock);
+  EXPECT_FALSE(sendTim().enabled());
+  EXPECT_EQ(device.channel.queue().size(), 1u);
+}
+
 TEST_F(CommandChannelTest, EachReplyChainsTheNextRequestEvenForUnhandledCodes) {
   connectMain();
   device.channel.clearQueue();

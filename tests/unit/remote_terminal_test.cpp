@@ -258,3 +258,18 @@ TEST_F(RemoteTerminalTest, TypedKeysWaitTheirTurnInOrder) {
   EXPECT_EQ(terminal().controls().keyMessage,
             "32 typed keys not sent: key or screen read no reply");
 }
+
+// A key whose screen read the full queue cannot take says so, and the keys
+// typed behind it are not left waiting for a screen that never comes.
+TEST_F(RemoteTerminalTest, AKeyWhoseScreenReadFindsTheQueueFullSaysSo) {
+  connectMain();
+  terminal().typeKey(key(Keypad::Qx7, "5"));
+  terminal().typeKey(key(Keypad::Qx7, "6"));
+  EXPECT_EQ(requestParams(sendNext()), hex("35"));
+  while (device.channel.queueCmd(Cmd::StatusPoll)) {
+  }
+  lan2().receive(replyFrame(4, {}));
+  EXPECT_EQ(terminal().controls().typedWaiting, 0u);
+  EXPECT_EQ(terminal().controls().keyMessage,
+            "Screen not read after the key: the command queue is full (ReadDisplay)");
+}
