@@ -78,6 +78,10 @@ void ClockSerial::handleReply(Cmd code, PayloadReader& payload) {
     case Cmd::SendSerialString:
       if (qx3_.panelQuery()) channel_.queueCmd(Cmd::ReadSerialRx);
       break;
+    case Cmd::SetClock:
+      // The clock as the device now holds it, for DateStr.
+      channel_.queueCmd(Cmd::ReadClock);
+      break;
     case Cmd::ReadClock:
       controls.dateStr = dateStrText(payload);
       shell_.changed(kClockSerialArea);

@@ -128,6 +128,13 @@ class TestDiagnosisPage : public QObject, public WindowFixture {
     w_->repaintNow();
     QCOMPARE(find<QProgressBar>("ProgressBarLog")->value(), 3);
     QVERIFY(find<QLabel>("LogProgress")->text().startsWith(QStringLiteral("block 4 of 501, ETA ")));
+    // The end names the file written.
+    for (int i = 3; i < 501; ++i) lan2().receive(replyFrame(21, Bytes(1000, 0)));
+    w_->repaintNow();
+    const QString done = find<QLabel>("LogProgress")->text();
+    const QString prefix = QStringLiteral("0 events written to ");
+    QVERIFY2(done.startsWith(prefix), qPrintable(done));
+    QVERIFY2(QFileInfo(done.mid(prefix.size())).isFile(), qPrintable(done));
   }
 
   void ramAndEepromThroughTheirControls() {

@@ -244,10 +244,14 @@ class TestQx7Page : public QObject, public WindowFixture {
     QCOMPARE(sent(), std::make_pair(5, Bytes{'0', '7', '0', '3', '2', '0', '2', '4', 0, '0', '9',
                                              '0', '5', '0', '3', 0}));
     reply(5, {});
-    click("GetTime");
-    QCOMPARE(sent().first, 6);
+    // The clock set is read back at once and shown.
+    QCOMPARE(chained(), std::make_pair(6, Bytes{}));
     reply(6, Bytes{'0', '7', '0', '3', '2', '0', '2', '4', '0', '9', '0', '5', '0', '3'});
     QCOMPARE(find<QLineEdit>("DateStr")->text(), QStringLiteral("09:05:03 07-03-2024"));
+    click("GetTime");
+    QCOMPARE(sent().first, 6);
+    reply(6, Bytes{'0', '8', '0', '3', '2', '0', '2', '4', '0', '9', '0', '5', '0', '3'});
+    QCOMPARE(find<QLineEdit>("DateStr")->text(), QStringLiteral("09:05:03 08-03-2024"));
 
     auto* text = find<QLineEdit>("StrDataSend");
     text->clear();
