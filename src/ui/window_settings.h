@@ -1,7 +1,7 @@
 #pragma once
 // The window's own settings, kept between runs in "vantor-window.ini" in the
-// data directory: its geometry and, per kind of file, the folder its file
-// dialog used last. The file lies beside the device settings record
+// data directory: its geometry and, per kind of file, the folder and the name
+// of the file its dialog chose last. The file lies beside the device settings record
 // ("RW4000 Vantor8.10.ini"), whose fixed format it never touches.
 #include <QByteArray>
 #include <QSettings>
@@ -18,7 +18,8 @@ enum class FileKind {
   Products,
   Firmware,
   TraceRecord,
-  TraceExport,
+  TraceExport,  // the trace's values as CSV
+  TraceImage,   // the charts as a PNG picture
   Snapshot
 };
 
@@ -38,6 +39,9 @@ class WindowSettings {
   // The folder of the file chosen last for this kind; empty when none was.
   QString folder(FileKind kind) const;
   void setFolder(FileKind kind, const QString& folder);
+  // The name (without its folder) of the file chosen last for this kind; empty when none was.
+  QString lastName(FileKind kind) const;
+  void setLastName(FileKind kind, const QString& name);
 
  private:
   QSettings settings_;

@@ -277,6 +277,25 @@ class TestParTablesPage : public QObject, public ConfigPagesFixture {
   void fileDialogsSayWhatAndStartWhereTheyWereLastUsed() {
     checkFileDialogSaysWhatAndStartsWhereLastUsed();
   }
+
+  void aSuffixlessFileShowsWhenOpenedAgain_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("open");
+    QTest::addRow("parameter tables") << "System2"
+                                      << "SaveFileAll"
+                                      << "ReadFilePar";
+    QTest::addRow("block backup") << "System"
+                                  << "SaveParFile"
+                                  << "GetParFile";
+  }
+  void aSuffixlessFileShowsWhenOpenedAgain() {
+    QFETCH(QString, page);
+    QFETCH(QString, save);
+    QFETCH(QString, open);
+    checkASuffixlessFileShowsWhenOpenedAgain(
+        page.toLatin1().constData(), save.toLatin1().constData(), open.toLatin1().constData());
+  }
 };
 
 QTEST_MAIN(TestParTablesPage)
