@@ -82,7 +82,7 @@ class TQXVantor : public QWidget {
  private:
   void repaintAreas(uint32_t areas);
   void paintBars();
-  void placeOnScreen();
+  void placeOnScreen(QRect wanted);
 
   std::unique_ptr<Ui::TQXVantor> ui_;
   std::unique_ptr<WindowSettings> settings_;

@@ -34,6 +34,15 @@ QString folderKey(FileKind kind) { return QStringLiteral("folders/") + kindKey(k
 QString nameKey(FileKind kind) { return QStringLiteral("names/") + kindKey(kind); }
 }  // namespace
 
+QRect fittedToScreen(QRect wanted, const QRect& area) {
+  wanted.setSize(wanted.size().boundedTo(area.size()));
+  if (wanted.right() > area.right()) wanted.moveRight(area.right());
+  if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
+  if (wanted.left() < area.left()) wanted.moveLeft(area.left());
+  if (wanted.top() < area.top()) wanted.moveTop(area.top());
+  return wanted;
+}
+
 WindowSettings::WindowSettings(const QString& dataDir)
     : settings_(QDir(dataDir).filePath(QString::fromLatin1(kFileName)), QSettings::IniFormat) {}
 

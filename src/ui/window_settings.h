@@ -4,6 +4,7 @@
 // of the file its dialog chose last. The file lies beside the device settings record
 // ("RW4000 Vantor8.10.ini"), whose fixed format it never touches.
 #include <QByteArray>
+#include <QRect>
 #include <QSettings>
 #include <QString>
 
@@ -22,6 +23,9 @@ enum class FileKind {
   TraceImage,   // the charts as a PNG picture
   Snapshot
 };
+
+// `wanted` shrunk to fit `area` and moved into it, as a restored window is placed.
+QRect fittedToScreen(QRect wanted, const QRect& area);
 
 class WindowSettings {
  public:
