@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -102,6 +104,26 @@ class TestQx7Page : public QObject, public WindowFixture {
   void cleanup() {
     w_.reset();
     seams_.reset();
+  }
+
+  // In a window of 1024 x 768 (less its title bar) the page needs no
+  // sideways scrolling, and the "FW" button is whole in sight.
+  void fitsTheSmallScreenWithTheFirmwareButton() {
+    open("TabQX7");
+    w_->resize(1024, 768 - 30);
+    QCoreApplication::processEvents();
+    auto* scroll = find<QScrollArea>("TabQX7Scroll");
+    QVERIFY(scroll);
+    QVERIFY2(!scroll->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("content %1 wide in %2")
+                            .arg(scroll->widget()->minimumSizeHint().width())
+                            .arg(scroll->viewport()->width())));
+    auto* fw = find<QPushButton>("CallFW");
+    QVERIFY(fw->isVisible());
+    const QRect at(fw->mapTo(scroll->viewport(), QPoint(0, 0)), fw->size());
+    QVERIFY2(scroll->viewport()->rect().contains(at),
+             qPrintable(QStringLiteral("FW at %1,%2").arg(at.x()).arg(at.y())));
+    shoot("TabQX7", "qx7_page_1024.png");
   }
 
   void pageShowsItsControls() {
