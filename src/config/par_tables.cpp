@@ -126,9 +126,8 @@ void ParTables::tableWritten() {
   } else {
     saveAllMode_ = false;
     // The sweep ends in a full re-read, whose end names both.
-    writtenBeforeRead_ = withKeptCells(format("%zu tables written", store_.tableCount()));
-    keptCells_.clear();
-    controls.message = writtenBeforeRead_;
+    writtenBeforeRead_ = format("%zu tables written", store_.tableCount());
+    controls.message = withKeptCells(writtenBeforeRead_);
     requestTableList();
   }
 }
@@ -169,6 +168,7 @@ bool ParTables::refusedWhileDisconnected() {
 void ParTables::GetAllParClick() {
   if (refusedWhileDisconnected()) return;
   writtenBeforeRead_.clear();
+  keptCells_.clear();
   controls.message.clear();
   requestTableList();
 }
@@ -178,8 +178,9 @@ std::string ParTables::readAllOutcome() {
   for (size_t t = 0; t < store_.tableCount(); ++t) params += store_.table(t).paramCount;
   std::string outcome = writtenBeforeRead_.empty()
                             ? format("%zu tables read: %zu values", store_.tableCount(), params)
-                            : writtenBeforeRead_ + ", read back";
+                            : withKeptCells(writtenBeforeRead_ + ", read back");
   writtenBeforeRead_.clear();
+  keptCells_.clear();
   return outcome;
 }
 
@@ -195,6 +196,7 @@ void ParTables::GetTabClick() {
   readRow_ = 0;
   readAllMode_ = false;
   writtenBeforeRead_.clear();
+  keptCells_.clear();
   controls.message.clear();
   requestDescriptor();
   changed();
