@@ -13,6 +13,9 @@ Device::Device(Seams& platform)
   connection.hooks.mainDisconnected.connect([this] { mainDisconnected(); });
   connection.hooks.mainConnected.connect([this] {
     terminal.mainConnected();
+    parTables.mainConnected();
+    configBlocks.mainConnected();
+    products.mainConnected();
     qx3Panel.reset();  // the connect emptied the queue: no module answer is coming
   });
   parTables.accessLevel = [this] { return access.level(); };
@@ -60,7 +63,7 @@ void Device::bindCommands() {
       {Cmd::ReadWeighingCounters, nullptr, &pesoCounters},
       {Cmd::ReadSerialRx, &clockSerial, &clockSerial},
       {Cmd::SendSerialString, &clockSerial, &clockSerial},
-      {Cmd::SetClock, &clockSerial, nullptr},
+      {Cmd::SetClock, &clockSerial, &clockSerial},
       {Cmd::ReadClock, nullptr, &clockSerial},
       {Cmd::ReadTerminalDisplay, nullptr, &terminal},
       {Cmd::PressTerminalKey, &terminal, &terminal},
@@ -87,7 +90,7 @@ void Device::bindCommands() {
       {Cmd::SetSimulatedWeight, &lineSimulator, nullptr},
       {Cmd::SendSimulatedBarcode, &lineSimulator, nullptr},
       {Cmd::ReadUserLogins, nullptr, &userLogins},
-      {Cmd::WriteUserLogins, &userLogins, nullptr},
+      {Cmd::WriteUserLogins, &userLogins, &userLogins},
   };
   for (const Binding& b : bindings) {
     if (b.request) channel.bindRequest(b.code, b.request);

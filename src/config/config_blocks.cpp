@@ -20,7 +20,23 @@ void ConfigBlocks::GetClick(BlockId id) { channel_.queueCmd(blockLayout(id).read
 void ConfigBlocks::SetClick(BlockId id) { channel_.queueCmd(blockLayout(id).writeCode); }
 
 void ConfigBlocks::SetAllParClick() {
+  writingAll_ = true;
+  writtenOfAll_.clear();
   for (BlockId id : kBackupOrder) SetClick(id);
+}
+
+// "SetAllPar": the line names every block written so far, all six at the end.
+void ConfigBlocks::writtenOfAll(const BlockLayout& written) {
+  writtenOfAll_.push_back(written.setButton);
+  std::string names;
+  for (const char* name : writtenOfAll_) names += (names.empty() ? "" : ", ") + std::string(name);
+  if (writtenOfAll_.size() == kBlockCount) {
+    writingAll_ = false;
+    controls.message = format("All %zu blocks written: %s", kBlockCount, names.c_str());
+  } else {
+    controls.message =
+        format("%zu of %zu blocks written: %s", writtenOfAll_.size(), kBlockCount, names.c_str());
+  }
 }
 
 void ConfigBlocks::showBlock(BlockId id) {
@@ -36,18 +52,27 @@ void ConfigBlocks::requestEnded(Cmd code, RequestEnd end) {
   if (!read && !write) return;
   controls.message =
       format("%s: %s", read ? read->getButton : write->setButton, requestEndText(end));
+  writingAll_ = false;
   changed();
+}
+
+void ConfigBlocks::mainConnected() {
+  if (rewordNotCurrentForALiveLink(controls.message)) changed();
 }
 
 void ConfigBlocks::mainDisconnected() {
   controls.current.fill(false);
   controls.message = kNotCurrentText;
+  writingAll_ = false;
   changed();
 }
 
 void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
   if (const BlockLayout* written = blockByWriteCode(code)) {
-    controls.message = format("%s written: %zu values", written->setButton, written->values);
+    if (writingAll_)
+      writtenOfAll(*written);
+    else
+      controls.message = format("%s written: %zu values", written->setButton, written->values);
     changed();
     return;
   }

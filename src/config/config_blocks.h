@@ -67,14 +67,19 @@ class ConfigBlocks final : public CommandFeature {
   void handleReply(Cmd code, PayloadReader& payload) override;
   void requestEnded(Cmd code, RequestEnd end) override;
   void mainDisconnected();
+  // The link is up again: the not-current line asks only for the read.
+  void mainConnected();
 
  private:
   void showBlock(BlockId id);
   void changed() { shell_.changed(kConfigBlocksArea); }
+  void writtenOfAll(const BlockLayout& written);
 
   Shell& shell_;
   CommandChannel& channel_;
   BlockValues blocks_;
+  bool writingAll_ = false;                // "SetAllPar" under way
+  std::vector<const char*> writtenOfAll_;  // its blocks written so far, by their buttons
 };
 
 }  // namespace vantor

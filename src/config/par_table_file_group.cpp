@@ -19,7 +19,12 @@ void ParTableFileGroup::note(std::string line) {
 bool ParTableFileGroup::SaveFileAllClick(const std::string& path) {
   const std::string text = parTableFileText(identification_, link_.host, tables_.store());
   std::string error;
-  if (writeFileText(path, text, error)) return true;
+  if (writeFileText(path, text, error)) {
+    tables_.controls.message =
+        format("%zu tables saved to %s", tables_.store().tableCount(), path.c_str());
+    shell_.changed(kParTablesArea);
+    return true;
+  }
   note(error);
   return false;
 }

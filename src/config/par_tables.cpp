@@ -58,7 +58,7 @@ void ParTables::requestDescriptor() {
 void ParTables::tableListReply(PayloadReader& payload) {
   listAwaited_ = false;
   controls.current = true;
-  if (controls.message == kNotCurrent) controls.message.clear();
+  if (saysNotCurrent(controls.message)) controls.message.clear();
   store_.storeTableList(payload);
   if (onAccessCodes) onAccessCodes(store_.accessCodes());
   controls.listTabs.clear();
@@ -94,11 +94,15 @@ void ParTables::descriptorReply(PayloadReader& payload) {
         reading_ = false;
         controls.progress.clear();
         controls.listTabsIndex = controls.listTabs.empty() ? -1 : 0;
+        controls.message = readAllOutcome();
         showTable(0);
       }
     } else {
       reading_ = false;
       controls.progress.clear();
+      const ParTable& read = store_.table(readTable_);
+      controls.message =
+          format("Table %s read: %d values", read.name.c_str(), static_cast<int>(read.paramCount));
       showTable(controls.listTabsIndex);
     }
   }
@@ -108,8 +112,9 @@ void ParTables::descriptorReply(PayloadReader& payload) {
 void ParTables::tableWritten() {
   const ParTable& written = store_.table(writeTable_);
   if (!saveAllMode_) {
-    controls.message =
-        format("Table %s written: %d values", written.name.c_str(), written.paramCount);
+    controls.message = withKeptCells(
+        format("Table %s written: %d values", written.name.c_str(), written.paramCount));
+    keptCells_.clear();
     changed();
     return;
   }
@@ -120,7 +125,9 @@ void ParTables::tableWritten() {
     changed();
   } else {
     saveAllMode_ = false;
-    controls.message = format("%zu tables written", store_.tableCount());
+    // The sweep ends in a full re-read, whose end names both.
+    writtenBeforeRead_ = format("%zu tables written", store_.tableCount());
+    controls.message = withKeptCells(writtenBeforeRead_);
     requestTableList();
   }
 }
@@ -141,6 +148,8 @@ void ParTables::requestEnded(Cmd code, RequestEnd end) {
     return;
   }
   readAllMode_ = saveAllMode_ = reading_ = listAwaited_ = false;
+  keptCells_.clear();
+  writtenBeforeRead_.clear();
   changed();
 }
 
@@ -158,7 +167,25 @@ bool ParTables::refusedWhileDisconnected() {
 
 void ParTables::GetAllParClick() {
   if (refusedWhileDisconnected()) return;
+  writtenBeforeRead_.clear();
+  keptCells_.clear();
+  controls.message.clear();
   requestTableList();
+}
+
+std::string ParTables::readAllOutcome() {
+  size_t params = 0;
+  for (size_t t = 0; t < store_.tableCount(); ++t) params += store_.table(t).paramCount;
+  std::string outcome = writtenBeforeRead_.empty()
+                            ? format("%zu tables read: %zu values", store_.tableCount(), params)
+                            : withKeptCells(writtenBeforeRead_ + ", read back");
+  writtenBeforeRead_.clear();
+  keptCells_.clear();
+  return outcome;
+}
+
+std::string ParTables::withKeptCells(std::string outcome) const {
+  return keptCells_.empty() ? outcome : outcome + "; " + keptCells_;
 }
 
 void ParTables::GetTabClick() {
@@ -168,6 +195,9 @@ void ParTables::GetTabClick() {
   readTable_ = static_cast<uint8_t>(t);
   readRow_ = 0;
   readAllMode_ = false;
+  writtenBeforeRead_.clear();
+  keptCells_.clear();
+  controls.message.clear();
   requestDescriptor();
   changed();
 }
@@ -246,7 +276,7 @@ bool ParTables::checkAndStore() {
       // Out of limits: the cell shows the stored value again.
       if (revertedCount++ == 0)
         reverted =
-            format("%s: %s is outside %s .. %s; kept %s", d.name.c_str(), cell.c_str(),
+            format("%s: %s outside %s..%s, kept %s", d.name.c_str(), cell.c_str(),
                    cellText(d.min).c_str(), cellText(d.max).c_str(), cellText(d.value).c_str());
       cell = cellText(d.value);
     }
@@ -254,9 +284,10 @@ bool ParTables::checkAndStore() {
     changed();  // cells reverted before the bad one stay reverted
     throw;
   }
-  controls.message = revertedCount > 1 ? format("%s (and %zu more cells kept)", reverted.c_str(),
-                                                revertedCount - 1)
-                                       : reverted;
+  keptCells_ = revertedCount > 1
+                   ? format("%s (and %zu more cells kept)", reverted.c_str(), revertedCount - 1)
+                   : reverted;
+  controls.message = keptCells_;
   writeTable_ = static_cast<uint8_t>(t);
   saveAllMode_ = false;
   channel_.queueCmd(Cmd::WriteParTable);
@@ -304,14 +335,19 @@ void ParTables::DefOnClick(bool checked) {
   changed();
 }
 
+void ParTables::mainConnected() {
+  if (rewordNotCurrentForALiveLink(controls.message)) changed();
+}
+
 void ParTables::mainDisconnected() {
   controls.current = false;
   controls.message = kNotCurrent;
-  controls.panelSaveVisible = false;
-  controls.groupFileVisible = false;
+  // PanelSave and GroupFile stay: what was read can still be saved to a file.
   // The queue is emptied on the next connect, so a sweep cannot go on; a mode
   // left set would turn a later single write into a sweep.
   readAllMode_ = saveAllMode_ = reading_ = listAwaited_ = false;
+  keptCells_.clear();
+  writtenBeforeRead_.clear();
   controls.progress.clear();
   changed();
 }

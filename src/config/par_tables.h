@@ -33,7 +33,7 @@ struct ParTablesControls {
   std::string helpPar = "HelpPar";
   std::string rangePar = "RangePar";
   std::string labelTabSgn;        // level name that writing the table needs
-  bool panelSaveVisible = false;  // PanelSave, from the first table list on
+  bool panelSaveVisible = false;  // PanelSave, from the first table list for the rest of the run
   bool groupFileVisible = false;  // GroupFile, likewise
   bool saveParEnabled = false;    // SavePar and SaveDef: per-table level rule
   bool defOn = false;             // SaveDef and SaveAllDef visible while ticked
@@ -75,8 +75,10 @@ class ParTables final : public CommandFeature {
   // Makes the queued command 63 the start of a save-all sweep.
   void startSaveAllSweep();
 
-  // The connection ended: save panels hidden, sweeps abandoned.
+  // The connection ended: sweeps abandoned, the values marked not current.
   void mainDisconnected();
+  // The link is up again: the not-current line asks only for the read.
+  void mainConnected();
   // The access level changed: SavePar/SaveDef follow the shown table's level.
   void accessLevelChanged();
 
@@ -105,6 +107,10 @@ class ParTables final : public CommandFeature {
   void showHelpAndRange(int row);
   void refreshSaveButtons();
   void changed() { shell_.changed(kParTablesArea); }
+  // "3 tables read: 9 values", or what a save-all sweep wrote before it read.
+  std::string readAllOutcome();
+  // A write's outcome with the cells it kept at their stored values.
+  std::string withKeptCells(std::string outcome) const;
 
   Shell& shell_;
   CommandChannel& channel_;
@@ -117,6 +123,8 @@ class ParTables final : public CommandFeature {
   bool saveAllMode_ = false;
   bool reading_ = false;
   bool listAwaited_ = false;
+  std::string keptCells_;          // the cells the write under way kept, as the line names them
+  std::string writtenBeforeRead_;  // what a save-all sweep wrote, until its re-read ends
 };
 
 }  // namespace vantor

@@ -450,6 +450,10 @@ void Products::extendTo(size_t n) {
   changed();
 }
 
+void Products::mainConnected() {
+  if (rewordNotCurrentForALiveLink(controls.message)) changed();
+}
+
 void Products::mainDisconnected() {
   controls.current = false;
   controls.message = kNotCurrentText;

@@ -76,6 +76,8 @@ class Products final : public CommandFeature {
   void extendTo(size_t n);
   // The connection ended: sweeps abandoned, the values marked not current.
   void mainDisconnected();
+  // The link is up again: the not-current line asks only for the read.
+  void mainConnected();
 
   const ProdStore& store() const { return store_; }
   ProdStore& store() { return store_; }

@@ -94,6 +94,11 @@ void UserLogins::buildRequest(Cmd code, RequestWriter& out) {
 }
 
 void UserLogins::handleReply(Cmd code, PayloadReader& payload) {
+  if (code == Cmd::WriteUserLogins) {
+    controls.message = format("Set All: the %zu accounts written", kUserCount);
+    changed();
+    return;
+  }
   if (code != Cmd::ReadUserLogins) return;
   block_.read(payload);
   for (size_t i = 0; i < kUserCount; ++i) {
@@ -104,11 +109,16 @@ void UserLogins::handleReply(Cmd code, PayloadReader& payload) {
     row[C::kNameColumn] = block_.text(Field::Name, i);
   }
   controls.current = true;
+  controls.message = format("Get All: the %zu accounts read", kUserCount);
   changed();
   onRead();
 }
 
 void UserLogins::requestEnded(Cmd code, RequestEnd end) {
+  if (code != Cmd::ReadUserLogins && code != Cmd::WriteUserLogins) return;
+  controls.message =
+      format("%s: %s", code == Cmd::ReadUserLogins ? "Get All" : "Set All", requestEndText(end));
+  changed();
   if (code == Cmd::ReadUserLogins) onReadEnded(end);
 }
 

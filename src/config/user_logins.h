@@ -56,6 +56,8 @@ struct UserLoginsControls {
   // The grid shows what the device connected now sent; false from the end of
   // the main link until read again.
   bool current = false;
+  // The page's line: what the last "Get All" or "Set All" came to.
+  std::string message;
 };
 
 class UserLogins final : public CommandFeature {

@@ -1,6 +1,8 @@
 #pragma once
 // A feature that owns commands of the catalogue: it writes their request
 // parameters when a request is built and decodes the device's replies.
+#include <string>
+
 #include "base/bytes.h"
 #include "link/command_code.h"
 #include "link/tx_frame.h"
@@ -19,8 +21,21 @@ enum class RequestEnd {
 const char* requestEndText(RequestEnd end);
 
 // What a page's message line says of values read from a device that is no
-// longer connected, until they are read again.
+// longer connected, until they are read again; once the link is up again it
+// asks only for the read.
 inline constexpr const char* kNotCurrentText = "not current: read again once connected";
+inline constexpr const char* kNotCurrentConnectedText = "not current: read again";
+
+inline bool saysNotCurrent(const std::string& message) {
+  return message == kNotCurrentText || message == kNotCurrentConnectedText;
+}
+// The link is up again: a line that waits for it now asks for the read only.
+// True when the line changed.
+inline bool rewordNotCurrentForALiveLink(std::string& message) {
+  if (message != kNotCurrentText) return false;
+  message = kNotCurrentConnectedText;
+  return true;
+}
 
 class CommandFeature {
  public:

@@ -91,7 +91,7 @@ bool EventLog::writeFile() {
     ok = writeFileText(path, text, error);
   }
   if (ok) {
-    controls.progressText = format("%d events written", lastCount_.used);
+    controls.progressText = format("%d events written to %s", lastCount_.used, path.c_str());
     shell_.log("LOG done");
   } else {
     controls.progressText = error;

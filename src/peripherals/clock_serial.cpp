@@ -84,6 +84,10 @@ void ClockSerial::handleReply(Cmd code, PayloadReader& payload) {
         throw RequestRefused("QX3 answer not read: the command queue is full");
       }
       break;
+    case Cmd::SetClock:
+      // The clock as the device now holds it, for DateStr.
+      channel_.queueCmd(Cmd::ReadClock);
+      break;
     case Cmd::ReadClock:
       controls.dateStr = dateStrText(payload);
       shell_.changed(kClockSerialArea);

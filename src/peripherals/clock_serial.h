@@ -1,11 +1,12 @@
 #pragma once
 // The Time and Comm groups of the "QX7" page: the device clock read into
-// DateStr (command 6) and set from the PC's clock (command 5), and the serial
-// pass-through: a text and an end character sent out of a serial port of the
-// device (command 2), and that port's receive buffer read back (command 1) into
-// Memo3. "Set0" and "SetFS" send the weighing module's zero and full-scale
-// adjustments in turn. While the QX3 panel's query flag is set, command 2
-// sends the panel's text and the answer is fetched at once for the panel.
+// DateStr (command 6) and set from the PC's clock (command 5, then read back
+// into DateStr), and the serial pass-through: a text and an end character sent
+// out of a serial port of the device (command 2), and that port's receive
+// buffer read back (command 1) into Memo3. "Set0" and "SetFS" send the
+// weighing module's zero and full-scale adjustments in turn. While the QX3
+// panel's query flag is set, command 2 sends the panel's text and the answer
+// is fetched at once for the panel.
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "ui/deb_page.h"
 
 #include <QFontDatabase>
+#include <QSplitter>
 #include <QStyle>
 #include <algorithm>
 
@@ -17,12 +18,19 @@ namespace vantor {
 DebPage::DebPage(Device& device, WindowSettings* settings, QWidget* parent)
     : QWidget(parent), device_(device), ui_(std::make_unique<Ui::DebPage>()) {
   ui_->setupUi(this);
-  // The diagnosis tools and the traffic log go below the raw command.
-  diagnosis_ = new DiagnosisPanel(device_, this);
-  traffic_ = new TrafficView(device_, settings, this);
+  // The diagnosis tools and the traffic log go below the raw command, the
+  // border between them movable; the traffic log takes the height left.
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setObjectName(QStringLiteral("DebSplitter"));
+  splitter->setChildrenCollapsible(false);
+  diagnosis_ = new DiagnosisPanel(device_, splitter);
+  traffic_ = new TrafficView(device_, settings, splitter);
+  splitter->addWidget(diagnosis_);
+  splitter->addWidget(traffic_);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
   const int below = ui_->debRight->indexOf(ui_->GroupRaw) + 1;
-  ui_->debRight->insertWidget(below, diagnosis_);
-  ui_->debRight->insertWidget(below + 1, traffic_);
+  ui_->debRight->insertWidget(below, splitter, 1);
   memo1_ = std::make_unique<MemoView>(ui_->Memo1, kMemoLines);
   // The read-outs and their legends share one fixed-pitch font so that each
   // two-digit group stands under its field name.

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "ui/guarded.h"
+#include "ui/password_echo.h"
 #include "ui/repaint_scheduler.h"
+#include "ui/show_text.h"
 #include "ui/value_grid.h"
 
 namespace vantor {
@@ -75,12 +77,17 @@ LoginPage::LoginPage(Device& device, QWidget* parent) : QWidget(parent), device_
   row->addLayout(side);
   row->addStretch(1);
   top->addLayout(row);
+  // What the last "Get All" or "Set All" came to.
+  message_ = new QLabel(this);
+  message_->setObjectName(QStringLiteral("LoginMessage"));
+  message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  top->addWidget(message_);
   top->addStretch(1);
 
   // Created hidden; shown over a password cell by a click in that column.
   pswSel_ = new QLineEdit(this);
   pswSel_->setObjectName(QStringLiteral("PswSel"));
-  pswSel_->setEchoMode(QLineEdit::Password);
+  maskWithAsterisks(pswSel_);
   pswSel_->setMaxLength(UserAccount::kPasswordMax);
   pswSel_->setFrame(false);
   QPalette light = pswSel_->palette();
@@ -154,6 +161,7 @@ void LoginPage::repaintAreas(uint32_t areas) {
     if (grid_->item(r, 0)->text() != number) grid_->item(r, 0)->setText(number);
   }
   grid_->setCurrent(c.current);
+  setIfChanged(message_, c.message);
   const QString sel = QString::fromStdString(c.lSelUser);
   if (lSelUser_->text() != sel) lSelUser_->setText(sel);
   if (visSgn_->isChecked() != c.visSgn) visSgn_->setChecked(c.visSgn);

@@ -7,6 +7,7 @@
 #include "app/device.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 namespace vantor {
@@ -33,6 +34,7 @@ class LoginPage : public QWidget {
   QLineEdit* lSelUser_ = nullptr;
   QLineEdit* pswSel_ = nullptr;
   QCheckBox* visSgn_ = nullptr;
+  QLabel* message_ = nullptr;
 };
 
 }  // namespace vantor

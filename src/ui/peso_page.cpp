@@ -192,7 +192,7 @@ void PesoPage::exportCsv() {
 }
 
 void PesoPage::exportPng() {
-  const auto path = chooseFile(this, settings_, FileDialogKind::Save, FileKind::TraceExport);
+  const auto path = chooseFile(this, settings_, FileDialogKind::Save, FileKind::TraceImage);
   if (!path) return;
   const QString file = QString::fromStdString(*path);
   const bool done = ui_->PesoCharts->grab().save(file, "PNG");

@@ -29,7 +29,9 @@ Qx7Page::Qx7Page(Device& device, QWidget* parent)
   item(ui_->BrMenu, "BrMenu", 0)->setChecked(true);
   terminal_ = new Qx7Terminal(device_, *ui_, this);
   clockSerial_ = new ClockSerialBox(device_, this);
-  ui_->qx7Row->insertWidget(1, clockSerial_, 0, Qt::AlignTop);
+  // The clock and serial groups beside the terminals, the "FW" button under
+  // them, so that the page fits a screen 1024 pixels wide.
+  ui_->qx7Side->insertWidget(0, clockSerial_);
   ui_->qx7Row->addStretch();
   connect(ui_->CallFW, &QPushButton::clicked, this, &Qx7Page::callFwClicked);
 }

@@ -128,8 +128,13 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
   snapshotMenu_ = new SnapshotMenu(this, *device_, *settings_);
   snapshotMenu_->applyLevel(device_->access.level());
   connect(qx7_, &Qx7Page::callFwClicked, this, &TQXVantor::CallFWClick);
-  // Where the window was at the end of the last run; the design place the first time.
-  if (!restoreGeometry(settings_->geometry())) placeOnScreen();
+  // Where the window was at the end of the last run, the design place the
+  // first time; either kept on the screen it is shown on now.
+  if (restoreGeometry(settings_->geometry())) {
+    if (!isMaximized() && !isFullScreen()) placeOnScreen(geometry());
+  } else {
+    placeOnScreen(QRect(kDesignPosition, kDesignSize.expandedTo(minimumSizeHint())));
+  }
 }
 
 TQXVantor::~TQXVantor() {
@@ -173,12 +178,15 @@ QTabWidget* TQXVantor::pages() const { return ui_->PageControl1; }
 PanelBar* TQXVantor::statusBar() const { return ui_->StatusBar; }
 PanelBar* TQXVantor::errorBar() const { return ui_->ErrorBar; }
 
-// The design place and size; on a screen smaller than the design the window
-// and its frame keep inside the screen.
-void TQXVantor::placeOnScreen() {
-  QRect wanted(kDesignPosition, kDesignSize.expandedTo(minimumSizeHint()));
+// The place and size wanted, moved and shrunk so that the window and its
+// frame lie on the visible part of the screen it is on (the primary screen
+// when none holds its centre): a place kept from a larger screen, or from a
+// screen that is gone, comes back whole.
+void TQXVantor::placeOnScreen(QRect wanted) {
   QMargins frame;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+  const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) {
     // The frame around the window: known once the window exists on some
     // platforms; elsewhere a title bar and thin borders are allowed for.
     create();
@@ -190,12 +198,7 @@ void TQXVantor::placeOnScreen() {
       frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
                        border);
     }
-    const QRect area = screen->availableGeometry() - frame;
-    wanted.setSize(wanted.size().boundedTo(area.size()));
-    if (wanted.right() > area.right()) wanted.moveRight(area.right());
-    if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
-    if (wanted.left() < area.left()) wanted.moveLeft(area.left());
-    if (wanted.top() < area.top()) wanted.moveTop(area.top());
+    wanted = fittedToScreen(wanted, screen->availableGeometry() - frame);
   }
   resize(wanted.size());
   move(wanted.topLeft() - QPoint(frame.left(), frame.top()));  // the frame's corner

@@ -88,7 +88,7 @@ class TQXVantor : public QWidget {
  private:
   void repaintAreas(uint32_t areas);
   void paintBars();
-  void placeOnScreen();
+  void placeOnScreen(QRect wanted);
   void finishRecording();
 
   std::unique_ptr<Ui::TQXVantor> ui_;

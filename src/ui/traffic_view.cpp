@@ -3,8 +3,11 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -35,6 +38,15 @@ TrafficView::TrafficView(Device& device, WindowSettings* settings, QWidget* pare
   buttons->addWidget(pause_);
   buttons->addWidget(clear);
   buttons->addWidget(saveButton);
+  auto* codesLabel = new QLabel(QStringLiteral("Codes"));
+  filter_ = new QLineEdit;
+  filter_->setObjectName(QStringLiteral("TrafficFilter"));
+  filter_->setPlaceholderText(QStringLiteral("all, or e.g. 62 64"));
+  filter_->setToolTip(QStringLiteral("Show only the frames of these command codes"));
+  filter_->setMaximumWidth(160);
+  codesLabel->setBuddy(filter_);
+  buttons->addWidget(codesLabel);
+  buttons->addWidget(filter_);
   buttons->addStretch();
   v->addLayout(buttons);
   dropped_ = new QLabel;
@@ -48,8 +60,11 @@ TrafficView::TrafficView(Device& device, WindowSettings* settings, QWidget* pare
   view_->setLineWrapMode(QPlainTextEdit::NoWrap);
   view_->setMaximumBlockCount(kShownLines);
   view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  view_->setMinimumHeight(120);
-  v->addWidget(view_);
+  view_->setMinimumHeight(kLeastLines * view_->fontMetrics().lineSpacing() +
+                          2 * view_->frameWidth() +
+                          static_cast<int>(2 * view_->document()->documentMargin()) +
+                          view_->horizontalScrollBar()->sizeHint().height());
+  v->addWidget(view_, 1);
 
   connect(pause_, &QPushButton::toggled, this, [this](bool on) { device_.traffic.setPaused(on); });
   connect(clear, &QPushButton::clicked, this, [this] {
@@ -59,6 +74,36 @@ TrafficView::TrafficView(Device& device, WindowSettings* settings, QWidget* pare
   });
   connect(saveButton, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { save(); }); });
+  connect(filter_, &QLineEdit::textChanged, this, &TrafficView::filterChanged);
+}
+
+// The codes typed, blanks or commas between them; what is no code is passed over.
+void TrafficView::filterChanged(const QString& text) {
+  codes_.clear();
+  for (const QString& word :
+       text.split(QRegularExpression(QStringLiteral("[ ,;]+")), Qt::SkipEmptyParts)) {
+    bool number = false;
+    const int code = word.toInt(&number);
+    if (number && code >= 0 && code <= 255) codes_.insert(code);
+  }
+  // The view again from the held log: the newest lines that pass.
+  view_->clear();
+  const TrafficLog& log = device_.traffic;
+  size_t from = log.size(), kept = 0;
+  while (from > 0 && kept < static_cast<size_t>(kShownLines))
+    if (shows(log[--from])) ++kept;
+  for (size_t i = from; i < log.size(); ++i)
+    if (shows(log[i])) append(log[i]);
+  shown_ = log.total();
+  view_->horizontalScrollBar()->setValue(0);
+}
+
+bool TrafficView::shows(const TrafficRecord& record) const {
+  return codes_.empty() || codes_.count(record.code) > 0;
+}
+
+void TrafficView::append(const TrafficRecord& record) {
+  view_->appendPlainText(QString::fromStdString(cutLine(TrafficLog::line(record), kMaxLineChars)));
 }
 
 void TrafficView::repaint() {
@@ -66,9 +111,13 @@ void TrafficView::repaint() {
   const size_t first = log.total() - log.size();
   shown_ = std::max(shown_, first);
   if (log.total() - shown_ > static_cast<size_t>(kShownLines)) shown_ = log.total() - kShownLines;
+  // A view at the start of its lines stays there: a long new line does not
+  // scroll the time, direction and code out of sight.
+  QScrollBar* sideways = view_->horizontalScrollBar();
+  const bool atStart = sideways->value() == sideways->minimum();
   for (; shown_ < log.total(); ++shown_)
-    view_->appendPlainText(
-        QString::fromStdString(cutLine(TrafficLog::line(log[shown_ - first]), kMaxLineChars)));
+    if (shows(log[shown_ - first])) append(log[shown_ - first]);
+  if (atStart) sideways->setValue(sideways->minimum());
   const std::string dropped = log.droppedText();
   dropped_->setText(QString::fromStdString(dropped));
   dropped_->setVisible(!dropped.empty());

@@ -4,12 +4,17 @@
 // "Save..." (the held lines to a text file, or, named *.pcapng, the capture of
 // every link since the window started, for Wireshark). A line longer than
 // kMaxLineChars is cut in the view (the saved file has it whole); once the log
-// dropped old frames, a note above the view says so.
+// dropped old frames, a note above the view says so. "Codes" keeps only the
+// frames of the command codes typed there ("64" or "62 64"; empty: all). The
+// view shows at least kLeastLines lines, and new lines leave it scrolled to
+// where their time, direction and code are.
 #include <QGroupBox>
+#include <set>
 
 #include "app/device.h"
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,6 +28,7 @@ class TrafficView : public QGroupBox {
  public:
   static constexpr int kShownLines = 2000;  // the view keeps the newest lines only
   static constexpr size_t kMaxLineChars = 1024;
+  static constexpr int kLeastLines = 15;
 
   // settings: where the save dialog starts; without them "Save..." is hidden.
   TrafficView(Device& device, WindowSettings* settings, QWidget* parent = nullptr);
@@ -31,13 +37,18 @@ class TrafficView : public QGroupBox {
 
  private:
   void save();
+  void filterChanged(const QString& text);
+  bool shows(const TrafficRecord& record) const;
+  void append(const TrafficRecord& record);
 
   Device& device_;
   WindowSettings* settings_;
   QPlainTextEdit* view_ = nullptr;
   QLabel* dropped_ = nullptr;  // TrafficDropped: the log dropped old frames
   QPushButton* pause_ = nullptr;
-  size_t shown_ = 0;  // records of TrafficLog::total() in the view
+  QLineEdit* filter_ = nullptr;  // TrafficFilter
+  std::set<int> codes_;          // the codes shown; empty: all
+  size_t shown_ = 0;             // records of TrafficLog::total() looked at for the view
 };
 
 }  // namespace vantor

@@ -3,12 +3,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "ui/password_echo.h"
 #include "ui_tsgnf.h"
 
 namespace vantor {
 
 TSgnF::TSgnF(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TSgnF>()) {
   ui_->setupUi(this);
+  maskWithAsterisks(ui_->Password);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   adjustSize();
   setFixedSize(size());

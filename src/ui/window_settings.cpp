@@ -5,30 +5,43 @@
 namespace vantor {
 
 namespace {
-QString folderKey(FileKind kind) {
+QString kindKey(FileKind kind) {
   switch (kind) {
     case FileKind::ParTables:
-      return QStringLiteral("folders/parameterTables");
+      return QStringLiteral("parameterTables");
     case FileKind::BlockBackup:
-      return QStringLiteral("folders/blockBackup");
+      return QStringLiteral("blockBackup");
     case FileKind::TrafficLog:
-      return QStringLiteral("folders/trafficLog");
+      return QStringLiteral("trafficLog");
     case FileKind::Label:
-      return QStringLiteral("folders/label");
+      return QStringLiteral("label");
     case FileKind::Products:
-      return QStringLiteral("folders/products");
+      return QStringLiteral("products");
     case FileKind::Firmware:
-      return QStringLiteral("folders/firmware");
+      return QStringLiteral("firmware");
     case FileKind::TraceRecord:
-      return QStringLiteral("folders/traceRecord");
+      return QStringLiteral("traceRecord");
     case FileKind::TraceExport:
-      return QStringLiteral("folders/traceExport");
+      return QStringLiteral("traceExport");
+    case FileKind::TraceImage:
+      return QStringLiteral("traceImage");
     case FileKind::Snapshot:
-      return QStringLiteral("folders/snapshot");
+      return QStringLiteral("snapshot");
   }
-  return QStringLiteral("folders/other");
+  return QStringLiteral("other");
 }
+QString folderKey(FileKind kind) { return QStringLiteral("folders/") + kindKey(kind); }
+QString nameKey(FileKind kind) { return QStringLiteral("names/") + kindKey(kind); }
 }  // namespace
+
+QRect fittedToScreen(QRect wanted, const QRect& area) {
+  wanted.setSize(wanted.size().boundedTo(area.size()));
+  if (wanted.right() > area.right()) wanted.moveRight(area.right());
+  if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
+  if (wanted.left() < area.left()) wanted.moveLeft(area.left());
+  if (wanted.top() < area.top()) wanted.moveTop(area.top());
+  return wanted;
+}
 
 WindowSettings::WindowSettings(const QString& dataDir)
     : settings_(QDir(dataDir).filePath(QString::fromLatin1(kFileName)), QSettings::IniFormat) {}
@@ -49,6 +62,15 @@ QString WindowSettings::folder(FileKind kind) const {
 
 void WindowSettings::setFolder(FileKind kind, const QString& folder) {
   settings_.setValue(folderKey(kind), folder);
+  settings_.sync();
+}
+
+QString WindowSettings::lastName(FileKind kind) const {
+  return settings_.value(nameKey(kind)).toString();
+}
+
+void WindowSettings::setLastName(FileKind kind, const QString& name) {
+  settings_.setValue(nameKey(kind), name);
   settings_.sync();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The window's own settings, kept between runs in "vantor-window.ini" in the
-// data directory: its geometry and, per kind of file, the folder its file
-// dialog used last. The file lies beside the device settings record
+// data directory: its geometry and, per kind of file, the folder and the name
+// of the file its dialog chose last. The file lies beside the device settings record
 // ("RW4000 Vantor8.10.ini"), whose fixed format it never touches.
 #include <QByteArray>
+#include <QRect>
 #include <QSettings>
 #include <QString>
 
@@ -18,9 +19,13 @@ enum class FileKind {
   Products,
   Firmware,
   TraceRecord,
-  TraceExport,
+  TraceExport,  // the trace's values as CSV
+  TraceImage,   // the charts as a PNG picture
   Snapshot
 };
+
+// `wanted` shrunk to fit `area` and moved into it, as a restored window is placed.
+QRect fittedToScreen(QRect wanted, const QRect& area);
 
 class WindowSettings {
  public:
@@ -38,6 +43,9 @@ class WindowSettings {
   // The folder of the file chosen last for this kind; empty when none was.
   QString folder(FileKind kind) const;
   void setFolder(FileKind kind, const QString& folder);
+  // The name (without its folder) of the file chosen last for this kind; empty when none was.
+  QString lastName(FileKind kind) const;
+  void setLastName(FileKind kind, const QString& name);
 
  private:
   QSettings settings_;

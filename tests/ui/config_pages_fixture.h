@@ -432,7 +432,13 @@ class ConfigPagesFixture : public WindowFixture {
     FileDialogRequest first = clickOn(button);
     QCOMPARE(int(first.mode), mode);
     QCOMPARE(first.title, title);
-    QCOMPARE(first.filters, (QStringList{"txt (*.txt)", "csv (*.csv)", "All files (*)"}));
+    const bool blocks =
+        button == QLatin1String("SaveParFile") || button == QLatin1String("GetParFile");
+    QCOMPARE(first.filters,
+             (QStringList{blocks ? "Block backup, 340 bytes (*.bin)" : "Parameter tables (*.txt)",
+                          "All files (*)"}));
+    if (first.mode == FileDialogKind::Save)
+      QCOMPARE(QFileInfo(first.suggestedName).suffix(), QString(blocks ? "bin" : "txt"));
     QCOMPARE(first.folder, QDir::currentPath());
 
     w_.reset();  // the next run
@@ -451,6 +457,37 @@ class ConfigPagesFixture : public WindowFixture {
     QVERIFY(QDir(folder).removeRecursively());
     run();
     QCOMPARE(clickOn(button).folder, QDir::currentPath());
+  }
+
+  // A file saved under a name without the usual suffix shows when that kind
+  // of file is opened again, on the kind's own filter, also in the next run.
+  void checkASuffixlessFileShowsWhenOpenedAgain(const char* page, const char* save,
+                                                const char* open) {
+    const QString path = dir_->filePath(QStringLiteral("backup of monday"));
+    QList<FileDialogRequest> requests;
+    setFileChooser([&](QWidget*, const FileDialogRequest& request) -> std::optional<QString> {
+      requests << request;
+      return path;
+    });
+    for (int run = 0; run < 2; ++run) {
+      seams_ = std::make_unique<FakeSeams>();
+      openWindow();
+      login("Velmor");
+      readAll("127.0.0.153");
+      for (const BlockLayout& b : blockLayouts()) ask(codeNumber(b.readCode), Bytes(b.bytes(), 0));
+      w_->pages()->setCurrentWidget(find(page));
+      w_->repaintNow();
+      requests.clear();
+      if (run == 0) click(save);
+      QVERIFY(QFileInfo::exists(path));
+      click(open);
+      QVERIFY(!requests.isEmpty());
+      const QStringList shown = filterPatterns(requests.last().filters.first());
+      QVERIFY2(QDir::match(shown, QFileInfo(path).fileName()),
+               qPrintable(requests.last().filters.first()));
+      QCOMPARE(requests.last().filters.last(), QStringLiteral("All files (*)"));
+      w_.reset();
+    }
   }
 };
 

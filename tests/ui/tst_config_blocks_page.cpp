@@ -250,6 +250,12 @@ class TestConfigBlocksPage : public QObject, public ConfigPagesFixture {
     QCOMPARE(find<QLabel>("ParProgress")->text(), QString::fromUtf8(ParTables::kNotCurrent));
     QCOMPARE(tables->item(0, 1)->foreground().color(),
              tables->palette().color(QPalette::Disabled, QPalette::Text));
+    // Connected again: the lines ask only for the read.
+    connectMain("127.0.0.155");
+    w_->repaintNow();
+    QVERIFY(!tables->isCurrent());
+    for (const char* line : {"ParProgress", "BlockMessage"})
+      QCOMPARE(find<QLabel>(line)->text(), QStringLiteral("not current: read again"));
     readAll("127.0.0.155");
     QVERIFY(tables->isCurrent());
     QVERIFY(!sys->isCurrent());  // not read again yet
@@ -292,6 +298,10 @@ class TestConfigBlocksPage : public QObject, public ConfigPagesFixture {
       }
     }
     QCOMPARE(codes, (std::vector<int>{23, 37, 25, 15, 11, 46}));
+    w_->repaintNow();
+    QCOMPARE(find<QLabel>("BlockMessage")->text(),
+             QStringLiteral("All 6 blocks written: SetComm, SetZero, SetProd, SetHBM, SetSys, "
+                            "SetSorter"));
   }
 };
 

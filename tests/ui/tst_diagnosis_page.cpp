@@ -13,7 +13,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -128,6 +130,13 @@ class TestDiagnosisPage : public QObject, public WindowFixture {
     w_->repaintNow();
     QCOMPARE(find<QProgressBar>("ProgressBarLog")->value(), 3);
     QVERIFY(find<QLabel>("LogProgress")->text().startsWith(QStringLiteral("block 4 of 501, ETA ")));
+    // The end names the file written.
+    for (int i = 3; i < 501; ++i) lan2().receive(replyFrame(21, Bytes(1000, 0)));
+    w_->repaintNow();
+    const QString done = find<QLabel>("LogProgress")->text();
+    const QString prefix = QStringLiteral("0 events written to ");
+    QVERIFY2(done.startsWith(prefix), qPrintable(done));
+    QVERIFY2(QFileInfo(done.mid(prefix.size())).isFile(), qPrintable(done));
   }
 
   void ramAndEepromThroughTheirControls() {
@@ -234,6 +243,40 @@ class TestDiagnosisPage : public QObject, public WindowFixture {
     QVERIFY(capture.contains(QByteArray(reinterpret_cast<const char*>(pausedRequest.data()),
                                         static_cast<qsizetype>(pausedRequest.size()))));
   }
+  // At the technician's screen size the traffic view is at least 15 lines
+  // tall and resizable against the tools above it; long frames leave it at
+  // the start of its lines; "Codes" keeps the frames of the codes typed.
+  void trafficViewIsTallResizableAndFiltered() {
+    w_->resize(1280, 800);
+    QCoreApplication::processEvents();
+    auto* view = find<QPlainTextEdit>("TrafficLog");
+    auto* splitter = find<QSplitter>("DebSplitter");
+    QVERIFY(splitter && splitter->isAncestorOf(view) && splitter->isAncestorOf(find("GetLog")));
+    QVERIFY2(view->viewport()->height() >= 15 * view->fontMetrics().lineSpacing(),
+             qPrintable(QString::number(view->viewport()->height())));
+
+    connectMain("127.0.0.180");
+    click("TrafficClear");
+    for (int i = 0; i < 3; ++i) lan2().receive(replyFrame(14, Bytes(300, 0x5A)));
+    lan2().receive(replyFrame(12, hex("01 00 00 00")));
+    w_->repaintNow();
+    QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    QCOMPARE(view->blockCount(), 4);
+
+    auto* filter = find<QLineEdit>("TrafficFilter");
+    QVERIFY(filter);
+    QTest::keyClicks(filter, QStringLiteral("12"));
+    QCOMPARE(view->blockCount(), 1);
+    QVERIFY(view->toPlainText().contains(QStringLiteral(" RX  12 ")));
+    lan2().receive(replyFrame(14, Bytes(4, 0)));
+    lan2().receive(replyFrame(12, hex("02 00 00 00")));
+    w_->repaintNow();
+    QCOMPARE(view->blockCount(), 2);
+    filter->clear();
+    QCOMPARE(view->blockCount(), 6);
+  }
+
   // Legal 65 000-byte trace replies: the view cuts each line, and once the
   // log drops its oldest frames to stay within its bytes, a note says so.
   void trafficLogOfLargeFramesIsBoundedAndSaysSo() {

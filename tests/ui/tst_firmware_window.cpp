@@ -84,7 +84,8 @@ class TestFirmwareWindow : public QObject {
     const QString path = dir_->filePath(QStringLiteral("fw.hex"));
     std::ofstream(path.toStdString(), std::ios::binary) << test::hexImage(64 * 1024);
     setFileChooser([&](QWidget*, const FileDialogRequest& request) -> std::optional<QString> {
-      if (request.filters != QStringList{QStringLiteral("hex (*.hex)")})
+      if (request.filters != QStringList{QStringLiteral("Intel HEX firmware (*.hex)"),
+                                         QStringLiteral("All files (*)")})
         failures_ << "filters: " + request.filters.join(';');
       return path;
     });

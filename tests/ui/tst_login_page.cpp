@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "ui/tsgnf.h"
 #include "ui/value_grid.h"
 #include "window_fixture.h"
 
@@ -69,6 +70,18 @@ class TestLoginPage : public QObject, vantor::test::WindowFixture {
     QVERIFY(find<QCheckBox>("VisSgn")->isEnabled());
   }
 
+  // Both password fields hide what is typed behind "*", not the style's bullet.
+  void passwordsAreMaskedWithStars() {
+    TSgnF dialog(w_.get());
+    for (auto* field :
+         {dialog.findChild<QLineEdit*>(QStringLiteral("Password")), find<QLineEdit>("PswSel")}) {
+      QVERIFY(field);
+      field->setText(QStringLiteral("abc"));
+      QCOMPARE(field->echoMode(), QLineEdit::Password);
+      QCOMPARE(field->displayText(), QStringLiteral("***"));
+    }
+  }
+
   void overlayPlacedMaskedAndSent() {
     setLevel(4);
     w_->pages()->setCurrentWidget(find("Login"));
@@ -116,6 +129,10 @@ class TestLoginPage : public QObject, vantor::test::WindowFixture {
                                 frame.begin() + 8 + 60 + 2 * 13 + 5);
     QCOMPARE(password3, std::string("newpw"));
     QCOMPARE(frame.at(8 + 60 + 4 * 13 + 1), uint8_t{'4'});  // row 5 kept what was read
+    lan2().receive(replyFrame(39, {}));
+    w_->repaintNow();
+    QCOMPARE(find<QLabel>("LoginMessage")->text(),
+             QStringLiteral("Set All: the 10 accounts written"));
     const QByteArray out = qgetenv("VANTOR_SCREENSHOT_DIR");
     if (!out.isEmpty()) {
       QDir().mkpath(QString::fromLocal8Bit(out));

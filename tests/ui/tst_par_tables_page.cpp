@@ -64,7 +64,7 @@ class TestParTablesPage : public QObject, public ConfigPagesFixture {
     QCOMPARE(find<QLabel>("LabelTabSgn")->text(), QStringLiteral("OPERATIONAL USER"));
     QCOMPARE(find<QLineEdit>("HelpPar")->text(), QStringLiteral("peso alvo"));
     QCOMPARE(find<QLineEdit>("RangePar")->text(), QStringLiteral("DEF: 500 g [10 - 5000]"));
-    QCOMPARE(find<QLabel>("ParProgress")->text(), QString());
+    QCOMPARE(find<QLabel>("ParProgress")->text(), QStringLiteral("3 tables read: 4 values"));
     QVERIFY(!find("PanelSave")->isHidden());
     QVERIFY(!find("GroupFile")->isHidden());
 
@@ -173,6 +173,53 @@ class TestParTablesPage : public QObject, public ConfigPagesFixture {
     QVERIFY(find("SaveAllDef")->isHidden());
   }
 
+  // The page's line shows the outcome of the operation run last, never one
+  // left from an earlier one, and names a cell a write kept at its old value.
+  void theLineShowsTheLastOperationsOutcome() {
+    openWindow();
+    readAll();
+    login("three");
+    auto* line = find<QLabel>("ParProgress");
+    clickBox("DefOn");
+    w_->repaintNow();
+    click("SaveAllDef");
+    serve();
+    QCOMPARE(line->text(), QStringLiteral("3 tables written, read back"));
+    click("GetAllPar");
+    serve();
+    QCOMPARE(line->text(), QStringLiteral("3 tables read: 4 values"));
+    click("GetTab");
+    serve();
+    QCOMPARE(line->text(), QStringLiteral("Table Pesagem read: 3 values"));
+
+    commit(typeInto(find<ValueGrid>("GridParTabs"), 1, QStringLiteral("60")));
+    click("SavePar");
+    serve();
+    QCOMPARE(
+        line->text(),
+        QStringLiteral("Table Pesagem written: 3 values; Tolerancia: 60 outside 0..50, kept 5"));
+    QCOMPARE(dev_.tables[0].params[1].value, 5u);
+  }
+
+  // A link that drops leaves the save panel and the file group in place, so
+  // the tables read can still be saved to a file.
+  void theFileGroupStaysWhenTheLinkDrops() {
+    openWindow();
+    readAll();
+    lan2().fail();
+    w_->repaintNow();
+    QVERIFY(!find("PanelSave")->isHidden());
+    QVERIFY(!find("GroupFile")->isHidden());
+    const QString path = dir_->filePath(QStringLiteral("lidas"));
+    setFileChooser(
+        [&](QWidget*, const FileDialogRequest&) -> std::optional<QString> { return path; });
+    click("SaveFileAll");
+    QCOMPARE(find<QLabel>("ParProgress")->text(), QStringLiteral("3 tables saved to ") + path);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("Tolerancia"));
+  }
+
   void theTableFileGoesThroughTheDialogs() {
     openWindow();
     readAll();
@@ -229,6 +276,25 @@ class TestParTablesPage : public QObject, public ConfigPagesFixture {
   }
   void fileDialogsSayWhatAndStartWhereTheyWereLastUsed() {
     checkFileDialogSaysWhatAndStartsWhereLastUsed();
+  }
+
+  void aSuffixlessFileShowsWhenOpenedAgain_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("open");
+    QTest::addRow("parameter tables") << "System2"
+                                      << "SaveFileAll"
+                                      << "ReadFilePar";
+    QTest::addRow("block backup") << "System"
+                                  << "SaveParFile"
+                                  << "GetParFile";
+  }
+  void aSuffixlessFileShowsWhenOpenedAgain() {
+    QFETCH(QString, page);
+    QFETCH(QString, save);
+    QFETCH(QString, open);
+    checkASuffixlessFileShowsWhenOpenedAgain(
+        page.toLatin1().constData(), save.toLatin1().constData(), open.toLatin1().constData());
   }
 };
 

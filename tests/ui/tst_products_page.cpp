@@ -227,7 +227,7 @@ class TestProductsPage : public QObject, public WindowFixture {
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests[0].title, QString("Save the products"));
     QCOMPARE(requests[1].title, QString("Load the products"));
-    QCOMPARE(requests[1].filters.first(), QString("txt (*.txt)"));
+    QCOMPARE(requests[1].filters.first(), QString("Products (*.txt *.csv)"));
     const QStringList memo = find<QPlainTextEdit>("Memo9")->toPlainText().split('\n');
     QCOMPARE(memo.last(), QString("Nº Prod Device: 3 Nº Prod File: 3"));
     QCOMPARE(device().products.store().intField(0, 1), 1000u);

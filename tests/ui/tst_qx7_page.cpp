@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -102,6 +104,26 @@ class TestQx7Page : public QObject, public WindowFixture {
   void cleanup() {
     w_.reset();
     seams_.reset();
+  }
+
+  // In a window of 1024 x 768 (less its title bar) the page needs no
+  // sideways scrolling, and the "FW" button is whole in sight.
+  void fitsTheSmallScreenWithTheFirmwareButton() {
+    open("TabQX7");
+    w_->resize(1024, 768 - 30);
+    QCoreApplication::processEvents();
+    auto* scroll = find<QScrollArea>("TabQX7Scroll");
+    QVERIFY(scroll);
+    QVERIFY2(!scroll->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("content %1 wide in %2")
+                            .arg(scroll->widget()->minimumSizeHint().width())
+                            .arg(scroll->viewport()->width())));
+    auto* fw = find<QPushButton>("CallFW");
+    QVERIFY(fw->isVisible());
+    const QRect at(fw->mapTo(scroll->viewport(), QPoint(0, 0)), fw->size());
+    QVERIFY2(scroll->viewport()->rect().contains(at),
+             qPrintable(QStringLiteral("FW at %1,%2").arg(at.x()).arg(at.y())));
+    shoot("TabQX7", "qx7_page_1024.png");
   }
 
   void pageShowsItsControls() {
@@ -244,10 +266,14 @@ class TestQx7Page : public QObject, public WindowFixture {
     QCOMPARE(sent(), std::make_pair(5, Bytes{'0', '7', '0', '3', '2', '0', '2', '4', 0, '0', '9',
                                              '0', '5', '0', '3', 0}));
     reply(5, {});
-    click("GetTime");
-    QCOMPARE(sent().first, 6);
+    // The clock set is read back at once and shown.
+    QCOMPARE(chained(), std::make_pair(6, Bytes{}));
     reply(6, Bytes{'0', '7', '0', '3', '2', '0', '2', '4', '0', '9', '0', '5', '0', '3'});
     QCOMPARE(find<QLineEdit>("DateStr")->text(), QStringLiteral("09:05:03 07-03-2024"));
+    click("GetTime");
+    QCOMPARE(sent().first, 6);
+    reply(6, Bytes{'0', '8', '0', '3', '2', '0', '2', '4', '0', '9', '0', '5', '0', '3'});
+    QCOMPARE(find<QLineEdit>("DateStr")->text(), QStringLiteral("09:05:03 08-03-2024"));
 
     auto* text = find<QLineEdit>("StrDataSend");
     text->clear();

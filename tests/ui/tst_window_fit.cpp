@@ -176,6 +176,29 @@ class TestWindowFit : public QObject, public WindowFixture {
     });
   }
 
+  // A place kept from a larger screen, or from one further right, comes back
+  // whole on this one.
+  void aPlaceFromAnotherScreenComesBackOnThisOne_data() {
+    QTest::addColumn<QRect>("kept");
+    QTest::addRow("larger screen") << QRect(200, 150, 1500, 1000);
+    QTest::addRow("screen to the right") << QRect(1300, 100, 900, 500);
+    QTest::addRow("below and right") << QRect(700, 450, 1100, 700);
+  }
+  void aPlaceFromAnotherScreenComesBackOnThisOne() {
+    QFETCH(QRect, kept);
+    open();
+    w_->setGeometry(kept);
+    QCoreApplication::processEvents();
+    w_.reset();
+    open();
+    QVERIFY2(QRect(QPoint(0, 0), kScreen).contains(w_->frameGeometry()),
+             qPrintable(QStringLiteral("placed at %1,%2 %3 x %4")
+                            .arg(w_->frameGeometry().x())
+                            .arg(w_->frameGeometry().y())
+                            .arg(w_->frameGeometry().width())
+                            .arg(w_->frameGeometry().height())));
+  }
+
   void theGeometryIsKeptBetweenRuns() {
     open();
     const QSize least = w_->minimumSize().expandedTo(w_->minimumSizeHint());

@@ -132,7 +132,9 @@ class TestWindowSim : public QObject {
     auto* grid = find<QTableWidget>(w, "GridParTabs");
     QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0 && list->currentIndex() == 0 && grid->rowCount() > 0,
                              15000);
-    QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>(w, "ParProgress")->text(), QString(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        find<QLabel>(w, "ParProgress")->text().startsWith(QStringLiteral("7 tables read: ")),
+        15000);
     QVERIFY(!find(w, "PanelSave")->isHidden());
     const int row = 1;
     ParDescriptor& d = w.device().parTables.store().table(0).params[row];

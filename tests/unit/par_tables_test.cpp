@@ -229,15 +229,16 @@ TEST_F(ParTablesTest, ShortDescriptorReadsMissingBytesAsZeroAndTheSweepGoesOn) {
   EXPECT_EQ(lan2().writes[0].at(9), 1);  // row 1 next
 }
 
-TEST_F(ParTablesTest, DisconnectHidesTheSavePanelsAndEndsTheLoadedState) {
+// The save panel and the file group stay, so what was read can still be saved to a file.
+TEST_F(ParTablesTest, DisconnectKeepsTheSavePanelsAndEndsTheLoadedState) {
   readAll();
   tables().SaveAllDefClick();
   device.channel.sendNextCmd();
   lan2().takeWrite();  // table 0 in flight when the link ends
   lan2().close();
   EXPECT_FALSE(device.tablesLoaded);
-  EXPECT_FALSE(page().panelSaveVisible);
-  EXPECT_FALSE(page().groupFileVisible);
+  EXPECT_TRUE(page().panelSaveVisible);
+  EXPECT_TRUE(page().groupFileVisible);
   EXPECT_FALSE(tables().busy());
   EXPECT_EQ(page().progress, "");
   // The store keeps its contents, but nothing is shown or saved until the next list.
@@ -326,14 +327,16 @@ TEST_F(ParTablesTest, ThePageSaysWhatWasWrittenWhatWasKeptAndWhenValuesAreNotCur
   page().gridParTabs[1].value = "55";  // Tolerancia: 0 .. 50
   page().gridParTabs[3].value = "10";  // Filtro: 1 .. 9
   tables().SaveParClick();
-  EXPECT_EQ(page().message, "Tolerancia: 55 is outside 0 .. 50; kept 7 (and 1 more cells kept)");
+  EXPECT_EQ(page().message, "Tolerancia: 55 outside 0..50, kept 7 (and 1 more cells kept)");
   EXPECT_EQ(page().gridParTabs[1].value, "7");
   serve();
-  EXPECT_EQ(page().message, "Table Pesagem written: 5 values");
+  EXPECT_EQ(page().message,
+            "Table Pesagem written: 5 values; Tolerancia: 55 outside 0..50, kept 7 (and 1 more "
+            "cells kept)");
 
   tables().SaveAllDefClick();
   serve();
-  EXPECT_EQ(page().message, "3 tables written");
+  EXPECT_EQ(page().message, "3 tables written, read back");
 
   lan2().fail();
   EXPECT_FALSE(page().current);
@@ -342,7 +345,7 @@ TEST_F(ParTablesTest, ThePageSaysWhatWasWrittenWhatWasKeptAndWhenValuesAreNotCur
   EXPECT_FALSE(device.liveStatus.fields().current);
   readAll();  // another connection: current only once read again
   EXPECT_TRUE(page().current);
-  EXPECT_EQ(page().message, "");
+  EXPECT_EQ(page().message, "3 tables read: 7 values");
 }
 
 // "Read All" clicked twice while the automatic read runs: each descriptor is
