@@ -43,6 +43,9 @@ constexpr std::array<ModeName, static_cast<std::size_t>(FaultMode::Count)> kMode
      "answer requests of command CODE with a good status reply (51) instead"},
     {FaultMode::NoStx, "nostx:CODE",
      "answer requests of command CODE with 8 bytes that hold no STX"},
+    {FaultMode::DamagedHead, "damaged-head:CODE",
+     "answer requests of command CODE with a header announcing 16384 bytes that never "
+     "come, and the reply 100 ms later"},
 }};
 
 // The modes that take a command code, by the name before the colon.
@@ -91,9 +94,11 @@ std::optional<std::string> FaultSet::add(std::string_view mode) {
     cutRequest_ = *request;
     return std::nullopt;
   }
-  const std::array<CodedMode, 3> coded{{{FaultMode::Mute, "mute:", &FaultSet::muteCode_},
-                                        {FaultMode::Stray, "stray:", &FaultSet::strayCode_},
-                                        {FaultMode::NoStx, "nostx:", &FaultSet::noStxCode_}}};
+  const std::array<CodedMode, 4> coded{
+      {{FaultMode::Mute, "mute:", &FaultSet::muteCode_},
+       {FaultMode::Stray, "stray:", &FaultSet::strayCode_},
+       {FaultMode::NoStx, "nostx:", &FaultSet::noStxCode_},
+       {FaultMode::DamagedHead, "damaged-head:", &FaultSet::damagedHeadCode_}}};
   for (const CodedMode& c : coded) {
     if (mode.starts_with(c.prefix)) {
       const auto code = parseCode(mode.substr(c.prefix.size()));
@@ -130,7 +135,7 @@ void FaultSet::clear() {
   slowMs_ = 0;
   cutCode_ = 0;
   cutRequest_ = 0;
-  muteCode_ = strayCode_ = noStxCode_ = 0;
+  muteCode_ = strayCode_ = noStxCode_ = damagedHeadCode_ = 0;
 }
 
 CodeFault FaultSet::codeFault(std::uint8_t code) const {
@@ -143,10 +148,23 @@ CodeFault FaultSet::codeFault(std::uint8_t code) const {
   if (has(FaultMode::NoStx) && code == noStxCode_) {
     return CodeFault::NoStx;
   }
+  if (has(FaultMode::DamagedHead) && code == damagedHeadCode_) {
+    return CodeFault::DamagedHead;
+  }
   return CodeFault::None;
 }
 
 Bytes FaultSet::noStxBytes() { return Bytes(kNoStxLength, 0x55); }
+
+Bytes FaultSet::damagedHead(const Bytes& reply) {
+  Bytes head(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(
+                                                std::min(reply.size(), kParamsOffset + 1)));
+  if (head.size() > 6) {
+    head[5] = static_cast<std::uint8_t>(kDamagedHeadParNum >> 8);  // PNH
+    head[6] = static_cast<std::uint8_t>(kDamagedHeadParNum);       // PNL
+  }
+  return head;
+}
 
 std::string FaultSet::describe() const {
   std::string text;
@@ -170,6 +188,9 @@ std::string FaultSet::describe() const {
         break;
       case FaultMode::NoStx:
         text += std::string(name) + ":" + std::to_string(noStxCode_);
+        break;
+      case FaultMode::DamagedHead:
+        text += std::string(name) + ":" + std::to_string(damagedHeadCode_);
         break;
       case FaultMode::CutAt:
         text +=

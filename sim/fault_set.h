@@ -43,13 +43,18 @@ enum class FaultMode : std::size_t {
   Mute,   // requests of the code read, never answered
   Stray,  // requests of the code answered with a good status reply (51) instead
   NoStx,  // requests of the code answered with bytes that hold no STX
+  // requests of the code answered after a header that announces a long frame and
+  // never ends it; the reply follows a moment later
+  DamagedHead,
   Count
 };
 
 // How a request of one code is answered under the per-code modes.
-enum class CodeFault { None, Mute, Stray, NoStx };
+enum class CodeFault { None, Mute, Stray, NoStx, DamagedHead };
 inline constexpr std::uint8_t kStrayReplyCode = 51;
 inline constexpr std::size_t kNoStxLength = 8;
+inline constexpr std::uint16_t kDamagedHeadParNum = 0x4000;
+inline constexpr int kDamagedHeadLeadMs = 100;
 
 inline constexpr std::size_t kGarbageLength = 5;
 inline constexpr std::size_t kSplitPieces = 3;
@@ -75,6 +80,9 @@ class FaultSet {
   CodeFault codeFault(std::uint8_t code) const;
   // What nostx:CODE sends in place of a reply: bytes none of which is STX.
   static Bytes noStxBytes();
+  // What damaged-head:CODE sends before the reply: the reply's header up to its
+  // acknowledge byte, with a ParNum of kDamagedHeadParNum.
+  static Bytes damagedHead(const Bytes& reply);
 
   // Active modes as they would be typed, e.g. "garbage slow:250".
   std::string describe() const;
@@ -91,7 +99,7 @@ class FaultSet {
   std::uint32_t slowMs_ = 0;
   std::uint8_t cutCode_ = 0;
   std::uint32_t cutRequest_ = 0;
-  std::uint8_t muteCode_ = 0, strayCode_ = 0, noStxCode_ = 0;
+  std::uint8_t muteCode_ = 0, strayCode_ = 0, noStxCode_ = 0, damagedHeadCode_ = 0;
 };
 
 // Counts the requests of one main-port connection for the cut-at mode.

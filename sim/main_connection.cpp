@@ -50,7 +50,8 @@ void MainConnection::onReadyRead() {
       return;
     }
     Bytes answer;
-    switch (faults_.codeFault(request->command)) {
+    const CodeFault fault = faults_.codeFault(request->command);
+    switch (fault) {
       case CodeFault::Mute:
         continue;
       case CodeFault::Stray:
@@ -60,10 +61,16 @@ void MainConnection::onReadyRead() {
         answer = FaultSet::noStxBytes();
         break;
       case CodeFault::None:
+      case CodeFault::DamagedHead:
         answer = device_.reply(*request);
         break;
     }
+    const Bytes head = fault == CodeFault::DamagedHead ? FaultSet::damagedHead(answer) : Bytes{};
     const Bytes reply = faults_.shape(std::move(answer), rng_);
+    if (fault == CodeFault::DamagedHead) {
+      pipeline_->sendBehind(head, reply, kDamagedHeadLeadMs);
+      continue;
+    }
     pipeline_->send(QByteArray(reinterpret_cast<const char*>(reply.data()),
                                static_cast<qsizetype>(reply.size())));
   }

@@ -32,6 +32,16 @@ void ReplyPipeline::send(const Bytes& reply) {
                   static_cast<qsizetype>(reply.size())));
 }
 
+void ReplyPipeline::sendBehind(const Bytes& lead, const Bytes& reply, int pauseMs) {
+  const auto bytes = [](const Bytes& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+  };
+  flushHeld();
+  queue_.push_back({bytes(lead), 0});
+  queue_.push_back({bytes(reply), pauseMs});
+  pump();
+}
+
 void ReplyPipeline::join(const QByteArray& reply) {
   if (!faults_.has(modes_.join)) {
     flushHeld();  // anything held from before the mode was cleared goes first

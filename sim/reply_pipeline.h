@@ -38,6 +38,9 @@ class ReplyPipeline : public QObject {
 
   void send(const QByteArray& reply);
   void send(const Bytes& reply);
+  // Writes `lead` now and `reply` pauseMs later, behind whatever is queued,
+  // outside the timing modes.
+  void sendBehind(const Bytes& lead, const Bytes& reply, int pauseMs);
 
  private:
   struct Chunk {

@@ -333,7 +333,8 @@ TEST(FaultSet, ACutComesAtTheNthRequestOfItsCode) {
 }
 
 TEST(FaultSet, PerCodeModesAnswerOnlyTheirCommandWrongly) {
-  for (const char* bad : {"mute:", "mute:256", "stray:x", "nostx:-1", "mute:14 "}) {
+  for (const char* bad :
+       {"mute:", "mute:256", "stray:x", "nostx:-1", "mute:14 ", "damaged-head:", "damaged-head"}) {
     rwsim::FaultSet faults;
     EXPECT_TRUE(faults.add(bad).has_value()) << bad;
   }
@@ -341,16 +342,25 @@ TEST(FaultSet, PerCodeModesAnswerOnlyTheirCommandWrongly) {
   ASSERT_FALSE(faults.add("mute:14"));
   ASSERT_FALSE(faults.add("stray:70"));
   ASSERT_FALSE(faults.add("nostx:52"));
-  EXPECT_EQ(faults.describe(), "mute:14 stray:70 nostx:52");
+  ASSERT_FALSE(faults.add("damaged-head:51"));
+  EXPECT_EQ(faults.describe(), "mute:14 stray:70 nostx:52 damaged-head:51");
+  EXPECT_EQ(faults.codeFault(51), rwsim::CodeFault::DamagedHead);
   EXPECT_EQ(faults.codeFault(14), rwsim::CodeFault::Mute);
   EXPECT_EQ(faults.codeFault(70), rwsim::CodeFault::Stray);
   EXPECT_EQ(faults.codeFault(52), rwsim::CodeFault::NoStx);
-  EXPECT_EQ(faults.codeFault(51), rwsim::CodeFault::None);
+  EXPECT_EQ(faults.codeFault(82), rwsim::CodeFault::None);
   const Bytes junk = rwsim::FaultSet::noStxBytes();
   EXPECT_EQ(junk.size(), rwsim::kNoStxLength);
   EXPECT_EQ(std::count(junk.begin(), junk.end(), 0x02), 0);
   const std::string help = rwsim::FaultSet::modeHelp();
-  for (const char* name : {"mute:CODE", "stray:CODE", "nostx:CODE", "boot-stuck"})
+  // The damaged head is the reply's own header with a far longer ParNum.
+  const Bytes reply = rwsim::encodeFrame(rwsim::Frame{9, 51, {0x06, 1, 2, 3}});
+  Bytes head(reply.begin(), reply.begin() + 9);
+  head[5] = 0x40;
+  head[6] = 0x00;
+  EXPECT_EQ(rwsim::FaultSet::damagedHead(reply), head);
+  for (const char* name :
+       {"mute:CODE", "stray:CODE", "nostx:CODE", "damaged-head:CODE", "boot-stuck"})
     EXPECT_NE(help.find(std::string("\n  ") + name + "  "), std::string::npos) << name;
   faults.clear();
   EXPECT_EQ(faults.codeFault(14), rwsim::CodeFault::None);

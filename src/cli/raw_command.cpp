@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "link/traffic_log.h"
+
 namespace vantor {
 
 namespace {
@@ -46,12 +48,15 @@ void RawCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
   raw->add_option("HEX", *hex, "the request's parameter bytes, in hex")
       ->type_name("00..FF")
       ->check(kHexByte);
-  raw->callback([&chosen, code, hex] {
+  auto showPasswords = std::make_shared<bool>(false);
+  raw->add_flag("--show-passwords", *showPasswords,
+                "print a user-account reply (38, 39) whole, passwords included");
+  raw->callback([&chosen, code, hex, showPasswords] {
     Bytes params;
     for (const std::string& word : *hex)
       params.push_back(static_cast<uint8_t>(std::strtol(word.c_str(), nullptr, 16)));
     chosen = std::make_unique<RawCommand>(static_cast<Cmd>(std::strtol(code->c_str(), nullptr, 10)),
-                                          std::move(params));
+                                          std::move(params), *showPasswords);
   });
 }
 
@@ -68,7 +73,9 @@ void RawCommand::connected(CtlSession& session) {
 
 void RawCommand::replied(CtlSession& session, Cmd code, ByteView frame) {
   if (!sent_ || code != code_) return;
-  std::printf("%s\n", hexSpaced(frame).c_str());
+  const ShownFrame shown =
+      showPasswords_ ? ShownFrame{Bytes(frame.begin(), frame.end()), 0} : shownFrame(false, frame);
+  std::printf("%s\n", shownFrameText(shown.shown, shown.hidden).c_str());
   std::fflush(stdout);
   session.device().channel.requestOverride = nullptr;
   session.finish(kExitOk);

@@ -9,11 +9,14 @@ class App;
 
 namespace vantor {
 
-// `raw CODE [HEX...]`: one request with the given parameter bytes through the
-// command queue; prints the reply frame in hex.
+// `raw CODE [HEX...] [--show-passwords]`: one request with the given parameter
+// bytes through the command queue; prints the reply frame in hex. The payload
+// of a user-account reply (38, 39) is left out, as --trace leaves it out,
+// unless --show-passwords is given.
 class RawCommand final : public CtlCommand {
  public:
-  RawCommand(Cmd code, Bytes params) : code_(code), params_(std::move(params)) {}
+  RawCommand(Cmd code, Bytes params, bool showPasswords = false)
+      : code_(code), params_(std::move(params)), showPasswords_(showPasswords) {}
 
   // Adds `raw` to the command line; when it is given, `chosen` becomes this command.
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
@@ -24,6 +27,7 @@ class RawCommand final : public CtlCommand {
  private:
   Cmd code_ = Cmd::ReplyCodeOnly;
   Bytes params_;
+  bool showPasswords_ = false;
   bool sent_ = false;
 };
 

@@ -16,7 +16,6 @@ size_t ProdStructure::textLimit(size_t f) const {
 
 bool ProdStructure::clamped() const {
   return wireIntCount != intCount || wireTextWidths.size() != textWidths.size() ||
-         wireCapacity != capacity ||
          !std::equal(textWidths.begin(), textWidths.end(), wireTextWidths.begin(),
                      wireTextWidths.end());
 }

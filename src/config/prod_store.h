@@ -54,7 +54,8 @@ struct ProdStructure {
   size_t intFieldCount() const { return intCount > 0 ? intCount - 1u : 0u; }
   // Characters text field f holds: its width less the terminating zero.
   size_t textLimit(size_t f) const;
-  // Something announced did not fit the store.
+  // A field count or width announced did not fit the store: a product written
+  // back would lose its other fields. A capacity over 500 only limits the count.
   bool clamped() const;
   // The device's number of stored field f (it differs from f for text fields
   // when IC was clamped).

@@ -8,7 +8,7 @@
 namespace vantor {
 
 namespace {
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEnd = "\n";  // written with LF; CR LF is read as well
 }  // namespace
 
 std::string prodTableFileText(const ProdStore& store) {

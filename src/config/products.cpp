@@ -76,6 +76,9 @@ void Products::structureReply(PayloadReader& payload) {
                                "the tool holds %u of %zu and %u, and writes none",
                                s.wireCapacity, s.wireTextWidths.size(), s.wireIntCount, s.capacity,
                                s.textCount(), s.intCount)
+                     : s.wireCapacity != s.capacity
+                         ? format("The device announces %u products; the tool holds the first %u",
+                                  s.wireCapacity, s.capacity)
                          : std::string();
   productsLoaded_ = true;
   controls.panelProdVisible = true;

@@ -19,6 +19,14 @@ UserLoginsControls::UserLoginsControls() {
 
 UserLogins::UserLogins(Shell& shell, CommandChannel& channel) : shell_(shell), channel_(channel) {}
 
+void UserLogins::SetLoginClick() {
+  if (!filled_)
+    throw RequestRefused(
+        "Set All: no accounts read yet. \"Get All\" reads the device's ten accounts first; "
+        "writing now would send empty ones over all of them");
+  channel_.queueCmd(Cmd::WriteUserLogins);
+}
+
 void UserLogins::setCell(int row, int column, std::string text) {
   if (!isUserRow(row) || column < C::kLoginColumn || column >= C::kColumns) return;
   controls.grid[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
@@ -68,6 +76,7 @@ void UserLogins::setAccounts(const UserAccounts& accounts) {
     row[C::kPasswordColumn] = controls.visSgn ? block_.text(Field::Password, i) : C::kTyped;
     row[C::kNameColumn] = block_.text(Field::Name, i);
   }
+  filled_ = true;
   changed();
 }
 
@@ -110,6 +119,7 @@ void UserLogins::handleReply(Cmd code, PayloadReader& payload) {
   }
   controls.current = true;
   controls.message = format("Get All: the %zu accounts read", kUserCount);
+  filled_ = true;
   changed();
   onRead();
 }

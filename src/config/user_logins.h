@@ -22,6 +22,7 @@
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/shell.h"
+#include "link/tx_frame.h"
 
 namespace vantor {
 
@@ -74,7 +75,9 @@ class UserLogins final : public CommandFeature {
 
   // Buttons.
   void GetLoginClick() { readAccounts(); }
-  void SetLoginClick() { channel_.queueCmd(Cmd::WriteUserLogins); }
+  // Refused (RequestRefused) until the block holds accounts read from a device
+  // or set whole: the starting block is empty and would wipe all ten.
+  void SetLoginClick();
   void SetSelLogClick() {
     if (queueMessage) queueMessage(kMessageCode);
   }
@@ -122,6 +125,7 @@ class UserLogins final : public CommandFeature {
   Shell& shell_;
   CommandChannel& channel_;
   UserBlock block_;
+  bool filled_ = false;  // the block was read (reply 38) or set whole
   int selectedUser_ = 0;
 };
 

@@ -39,16 +39,34 @@ const char* frameErrorText(FrameError error) {
 
 void FrameReader::clear() {
   buf_.clear();
+  sums_.assign(1, 0);
   start_ = 0;
+  base_ = 0;
+  scanned_ = 0;
+  candidates_ = {};
   resyncing_ = false;
 }
 
 void FrameReader::dropTo(size_t pos) {
   start_ = std::min(pos, buf_.size());
   if (start_ == buf_.size()) {
+    base_ += buf_.size();
     buf_.clear();
+    sums_.assign(1, 0);
+    start_ = 0;
+    candidates_ = {};  // each began before the bytes just dropped
+  }
+}
+
+void FrameReader::append(ByteView bytes) {
+  if (start_ > 0) {
+    buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(start_));
+    sums_.erase(sums_.begin(), sums_.begin() + static_cast<std::ptrdiff_t>(start_));
+    base_ += start_;
     start_ = 0;
   }
+  buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+  for (const uint8_t b : bytes) sums_.push_back(static_cast<uint16_t>(sums_.back() + b));
 }
 
 size_t FrameReader::nextStxAfter(size_t offset) const {
@@ -82,12 +100,44 @@ void FrameReader::feed(ByteView bytes, int64_t nowMs, FrameSink& sink) {
   if (bytes.empty()) return;
   expire(nowMs, sink);
   if (pending() == 0) partialSince_ = nowMs;
-  if (start_ > 0) {
-    buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(start_));
-    start_ = 0;
-  }
-  buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+  append(bytes);
   parse(nowMs, sink);
+}
+
+// The earliest right frame that starts after the frame being read and ends at
+// or before buf_[limit), by where it ends and then where it starts; its start.
+std::optional<size_t> FrameReader::rightFrameEndingBy(size_t limit) {
+  const uint64_t from = base_ + start_ + 1;
+  scanned_ = std::max(scanned_, from);
+  if (limit >= frame::kCountersEnd && scanned_ - base_ <= limit - frame::kCountersEnd) {
+    // Every STX whose counters have arrived becomes a candidate, once.
+    const auto last = buf_.begin() + static_cast<std::ptrdiff_t>(limit - frame::kCountersEnd + 1);
+    for (auto it = std::find(buf_.begin() + static_cast<std::ptrdiff_t>(scanned_ - base_), last,
+                             frame::kStx);
+         it != last; it = std::find(it + 1, last, frame::kStx)) {
+      const ByteView head(&*it, frame::kCountersEnd);
+      const uint64_t at = base_ + static_cast<uint64_t>(it - buf_.begin());
+      if (head[frame::kIdsAt] == frame::kIds && head[frame::kIdmAt] == frame::kIdm &&
+          frame::parNum(head) > 0) {
+        candidates_.push({at + frame::parNum(head) + frame::kOverhead, at});
+      }
+    }
+    scanned_ = base_ + static_cast<uint64_t>(last - buf_.begin());
+  }
+  while (!candidates_.empty() && candidates_.top().first <= base_ + limit) {
+    const auto [end, at] = candidates_.top();
+    candidates_.pop();
+    if (at >= from && rightFrameAt(at - base_, end - base_)) return at - base_;
+  }
+  return std::nullopt;
+}
+
+// Whether the whole frame in buf_[at, end) has its ETX and checksum right.
+bool FrameReader::rightFrameAt(size_t at, size_t end) const {
+  const size_t ck = end - frame::kTrailerSize;
+  const auto sum = static_cast<uint16_t>(sums_[ck] - sums_[at + 1]);
+  return buf_[end - 1] == frame::kEtx && buf_[ck] == static_cast<uint8_t>(sum >> 8) &&
+         buf_[ck + 1] == static_cast<uint8_t>(sum);
 }
 
 void FrameReader::parse(int64_t nowMs, FrameSink& sink) {
@@ -122,6 +172,12 @@ FrameReader::Step FrameReader::next(FrameSink& sink) {
     return Step::Consumed;
   }
   const size_t total = counters.parNum + frame::kOverhead;
+  // A right frame that the stream completes before this one ends wins over it.
+  if (const auto later = rightFrameEndingBy(start_ + std::min(have, total - 1))) {
+    reject(sink, FrameError::LowPar, head, counters, *later);
+    resyncing_ = false;  // the frame taken is checked and reported on its own
+    return Step::Consumed;
+  }
   if (have < total) return Step::NeedMore;
   const size_t ck = frame::kHeaderSize + counters.parNum;
   if (f[ck + 2] != frame::kEtx) {

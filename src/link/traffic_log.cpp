@@ -17,6 +17,26 @@ size_t recordBytes(const TrafficRecord& r) {
 
 }  // namespace
 
+ShownFrame shownFrame(bool sent, ByteView frame) {
+  ShownFrame s;
+  // Requests carry their parameters after CMD, replies after CMD and ACK.
+  const size_t head = sent ? frame::kHeaderSize : frame::kReplyHeadSize;
+  if (frame.size() > head && hidesPayload(frame::command(frame))) {
+    s.shown.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(head));
+    const size_t trailer = frame.size() >= head + frame::kTrailerSize ? frame::kTrailerSize : 0;
+    s.hidden = frame.size() - head - trailer;
+  } else {
+    s.shown.assign(frame.begin(), frame.end());
+  }
+  return s;
+}
+
+std::string shownFrameText(const Bytes& shown, size_t hidden) {
+  std::string text = hexSpaced(shown);
+  if (hidden > 0) text += format(" (%zu bytes, not shown)", hidden);
+  return text;
+}
+
 TrafficLog::TrafficLog(CommandChannel& channel, const Clock& clock)
     : clock_(clock),
       sent_(channel.onRequestSent,
@@ -49,15 +69,9 @@ void TrafficLog::record(bool sent, ByteView frame, std::string verdict) {
   r.sent = sent;
   r.verdict = std::move(verdict);
   if (frame.size() > frame::kCmdAt) r.code = codeNumber(frame::command(frame));
-  // Requests carry their parameters after CMD, replies after CMD and ACK.
-  const size_t head = sent ? frame::kHeaderSize : frame::kReplyHeadSize;
-  if (frame.size() > head && hidesPayload(frame::command(frame))) {
-    r.shown.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(head));
-    const size_t trailer = frame.size() >= head + frame::kTrailerSize ? frame::kTrailerSize : 0;
-    r.hidden = frame.size() - head - trailer;
-  } else {
-    r.shown.assign(frame.begin(), frame.end());
-  }
+  ShownFrame s = shownFrame(sent, frame);
+  r.shown = std::move(s.shown);
+  r.hidden = s.hidden;
   bytes_ += recordBytes(r);
   records_.push_back(std::move(r));
   ++total_;
@@ -75,8 +89,7 @@ std::string TrafficLog::line(const TrafficRecord& r) {
                             static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
                             static_cast<int>(ms % 1000), r.sent ? "TX" : "RX",
                             r.code < 0 ? "--" : format("%d", r.code).c_str());
-  text += hexSpaced(r.shown);
-  if (r.hidden > 0) text += format(" (%zu bytes, not shown)", r.hidden);
+  text += shownFrameText(r.shown, r.hidden);
   if (!r.sent) text += format(" [%s]", r.verdict.c_str());
   return text;
 }

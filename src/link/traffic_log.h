@@ -26,6 +26,16 @@ struct TrafficRecord {
   std::string verdict;  // received frames: "ok" or the reader's reason
 };
 
+// A frame as the logs show it: whole, or for the user-account commands (38, 39)
+// only its head, with the count of the payload bytes left out.
+struct ShownFrame {
+  Bytes shown;
+  size_t hidden = 0;
+};
+ShownFrame shownFrame(bool sent, ByteView frame);
+// The shown bytes in hex, then " (N bytes, not shown)" when bytes were left out.
+std::string shownFrameText(const Bytes& shown, size_t hidden);
+
 class TrafficLog {
  public:
   static constexpr size_t kCapacity = 20000;

@@ -11,6 +11,7 @@
 #include "frame_codec.h"
 #include "loopback_peers.h"
 #include "processes.h"
+#include "status_shape.h"
 #include "sim_device.h"
 #include "support/loopback_addresses.h"
 
@@ -98,5 +99,20 @@ TEST(HostileDeviceE2E, ATracePollAnsweredWronglyOrNeverEndsWithExit3) {
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(r.err, "vantorctl: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// The device answers a status request with a header that announces 16 384
+// bytes, and 100 ms later with the good reply: the reply is taken as soon as it
+// is whole, well within the reply timeout, so status neither retries nor fails.
+TEST(HostileDeviceE2E, AReplyBehindADamagedHeaderIsTakenAtOnce) {
+  const char* host = loopback::kHostileDeviceE2e.host(2);
+  for (const char* fault : {"damaged-head:51", "damaged-head:70"}) {
+    SCOPED_TRACE(fault);
+    SimProcess sim(host, {fault});
+    ASSERT_TRUE(sim.ready());
+    const CtlResult r = runCtl({"--host", host, "--timeout", "5", "status"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(looksLikeStatusOutput(r.out)) << r.out;
   }
 }

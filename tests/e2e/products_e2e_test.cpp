@@ -21,9 +21,9 @@ namespace {
 // Replaces the start of a line of a product file.
 std::string withLineStart(std::string file, const std::string& start,
                           const std::string& replacement) {
-  const size_t at = file.find("\r\n" + start);
+  const size_t at = file.find("\n" + start);
   EXPECT_NE(at, std::string::npos) << start;
-  if (at != std::string::npos) file.replace(at + 2, start.size(), replacement);
+  if (at != std::string::npos) file.replace(at + 1, start.size(), replacement);
   return file;
 }
 
@@ -103,7 +103,7 @@ TEST(ProductsE2E, ARefusedFileLeavesTheDeviceUnchanged) {
     if (c.message.starts_with("1 product")) {  // 501 columns in the numbers' line
       std::string numbers = "Numero;";
       for (int n = 0; n <= 500; ++n) numbers += std::to_string(n) + ";";
-      bad = numbers + bad.substr(bad.find("\r\n"));
+      bad = numbers + bad.substr(bad.find("\n"));
     }
     writeFile(edited, bad);
     // The values the device would be sent otherwise.

@@ -83,9 +83,9 @@ TEST(SnapshotE2E, SaveDiffRestoreRoundTripNamesExactlyWhatChanged) {
   // One product field and one user's name as well.
   const QString products = dir.filePath("products.csv");
   std::string productFile = readFile(snap + "/products.csv");
-  const size_t tara = productFile.find("\r\nTara;10;");
+  const size_t tara = productFile.find("\nTara;10;");
   ASSERT_NE(tara, std::string::npos);
-  productFile.replace(tara, 10, "\r\nTara;77;");
+  productFile.replace(tara, 9, "\nTara;77;");
   writeFile(products, productFile);
   ASSERT_EQ(ctl(host, {"products", "import", products}).exitCode, 0);
   const QString users = dir.filePath("users.txt");

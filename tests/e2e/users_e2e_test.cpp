@@ -96,3 +96,22 @@ TEST(UsersE2E, ATooLongFieldIsRefusedWithItsLineAndNothingIsWritten) {
   ASSERT_EQ(show.exitCode, 0) << show.err;
   EXPECT_EQ(show.out, kSimAccounts);
 }
+
+// raw 38 prints the accounts' reply as --trace does, its 404 payload bytes left
+// out; --show-passwords prints it whole.
+TEST(UsersE2E, RawReadOfTheAccountsHidesThemUnlessAsked) {
+  const char* host = loopback::kUsersE2e.host(3);
+  SimProcess sim(host);
+  ASSERT_TRUE(sim.ready());
+  const std::string passwordHex = "76 65 6C 6D 6F 72";  // "velmor", the first password
+  const CtlResult hidden = ctl(host, {"raw", "38"});
+  ASSERT_EQ(hidden.exitCode, 0) << hidden.err;
+  EXPECT_EQ(hidden.out.rfind("02 00 01 ", 0), 0u) << hidden.out;
+  EXPECT_NE(hidden.out.find(" 26 06 (404 bytes, not shown)\n"), std::string::npos) << hidden.out;
+  EXPECT_EQ(hidden.out.find(passwordHex), std::string::npos) << hidden.out;
+
+  const CtlResult shown = ctl(host, {"raw", "38", "--show-passwords"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_NE(shown.out.find(passwordHex), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.size(), (9 + 404 + 3) * 3) << shown.out;  // "XX " per byte, the last "XX\n"
+}

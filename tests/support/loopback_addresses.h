@@ -78,10 +78,10 @@ inline constexpr LoopbackRange kFirmwareFaultsE2e{"e2e firmware faults", 217, 21
 inline constexpr LoopbackRange kFirmwareWindowFaults{"ui firmware_window faults", 219, 219};
 inline constexpr LoopbackRange kTerminalE2e{"e2e terminal", 220, 224};
 // vantorctl against devices that send what they should not.
-inline constexpr LoopbackRange kHostileDeviceE2e{"e2e hostile device", 226, 227};
-inline constexpr LoopbackRange kClickBench{"bench click", 228, 228};
+inline constexpr LoopbackRange kHostileDeviceE2e{"e2e hostile device", 226, 228};
+inline constexpr LoopbackRange kClickBench{"bench click", 229, 229};
 inline constexpr LoopbackRange kLineSimulatorE2e{"e2e line simulator", 230, 231};
-inline constexpr LoopbackRange kUsersE2e{"e2e users", 235, 237};
+inline constexpr LoopbackRange kUsersE2e{"e2e users", 235, 238};
 inline constexpr LoopbackRange kLoginSim{"ui login_sim", 239, 239};
 inline constexpr LoopbackRange kSnapshotE2e{"e2e snapshot", 242, 244};
 inline constexpr LoopbackRange kSnapshotSim{"ui snapshot_sim", 245, 245};

@@ -144,19 +144,21 @@ TEST(FrameReader, PartialFrameTimesOutAlsoWhenTheNextReadComesLate) {
 }
 
 // A header whose ParNum is damaged announces a frame far longer than what follows.
-// When it expires only the damaged start is given up: the good reply that
-// arrived behind it is handed on, whether it came in the same read or later.
-TEST(FrameReader, AnExpiredDamagedHeaderGivesUpOnlyItselfAndTheReplyBehindItArrives) {
+// Only the damaged start is given up, and at once: the good reply behind it is
+// handed on as soon as its last byte is here, however the bytes were cut.
+TEST(FrameReader, ADamagedHeaderGivesUpOnlyItselfAndTheReplyBehindItArrivesAtOnce) {
   const Bytes damaged = hex("02 00 01 00 05 40 00 33 06 01 02");
   const Bytes reply = replyFrame(51, Bytes(56, 1), 9);
-  for (size_t split : {damaged.size(), damaged.size() + 5, damaged.size() + reply.size()}) {
-    const Bytes all = cat({damaged, reply});
+  const Bytes all = cat({damaged, reply});
+  for (size_t split : {damaged.size(), damaged.size() + 5, all.size(), size_t{0}}) {
     FrameReader reader;
     Recorder r;
-    reader.feed(ByteView(all).first(split), 0, r);
-    reader.feed(ByteView(all).subspan(split), 10, r);
-    EXPECT_TRUE(r.good.empty()) << split;
-    reader.expire(1000, r);
+    if (split == 0) {  // byte by byte
+      for (size_t i = 0; i < all.size(); ++i) reader.feed(ByteView(all).subspan(i, 1), 0, r);
+    } else {
+      reader.feed(ByteView(all).first(split), 0, r);
+      reader.feed(ByteView(all).subspan(split), 100, r);
+    }
     EXPECT_EQ(r.errors, std::vector<std::string>{"NET_ERR_LOWPAR"}) << split;
     ASSERT_TRUE(r.counters.at(0).has_value()) << split;
     EXPECT_EQ(r.counters[0]->replyCounter, 5);
@@ -165,6 +167,39 @@ TEST(FrameReader, AnExpiredDamagedHeaderGivesUpOnlyItselfAndTheReplyBehindItArri
     ASSERT_EQ(r.good.size(), 1u) << split;
     EXPECT_EQ(r.good[0], reply);
     EXPECT_EQ(reader.pending(), 0u);
+  }
+}
+
+// Behind a damaged header only a whole frame with its ETX and checksum right ends
+// the wait; a NAK so framed is reported as a NAK. Anything else waits for the
+// partial frame's expiry.
+TEST(FrameReader, BehindADamagedHeaderOnlyARightFrameEndsTheWait) {
+  const Bytes damaged = hex("02 00 01 00 05 40 00 33 06 01 02");
+  const Bytes reply = replyFrame(51, Bytes(20, 1), 9);
+  auto with = [&](size_t at, uint8_t v) {
+    Bytes f = reply;
+    f[at] = v;
+    return f;
+  };
+  struct Case {
+    const char* name;
+    Bytes behind;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"wrong checksum",
+       with(reply.size() - 2, static_cast<uint8_t>(reply[reply.size() - 2] ^ 1)),
+       {}},
+      {"no ETX", with(reply.size() - 1, 0x04), {}},
+      {"wrong IDS", with(1, 0x01), {}},
+      {"NAK", replyFrame(51, Bytes(20, 1), 9, 0x15), {"NET_ERR_LOWPAR", "NAK"}},
+  };
+  for (const Case& c : cases) {
+    FrameReader reader;
+    Recorder r;
+    reader.feed(cat({damaged, c.behind}), 0, r);
+    EXPECT_TRUE(r.good.empty()) << c.name;
+    EXPECT_EQ(r.errors, c.errors) << c.name;
+    EXPECT_EQ(reader.pending(), c.errors.empty() ? damaged.size() + c.behind.size() : 0u) << c.name;
   }
 }
 

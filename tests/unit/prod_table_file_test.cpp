@@ -12,14 +12,15 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-// The three products of the product device, as "Save Product" writes them.
+// The three products of the product device, as "Save Product" writes them:
+// a single LF after every line.
 const std::string kSaved =
-    "Numero;0;1;2;\r\n"
-    "Peso;1000;500;2000;\r\n"
-    "TolNeg;10;5;20;\r\n"
-    "Tara;25;20;30;\r\n"
-    "Codigo;P001;P002;P003;\r\n"
-    "Descricao;Arroz 1 kg;Feijao 500 g;Acucar 2 kg;\r\n";
+    "Numero;0;1;2;\n"
+    "Peso;1000;500;2000;\n"
+    "TolNeg;10;5;20;\n"
+    "Tara;25;20;30;\n"
+    "Codigo;P001;P002;P003;\n"
+    "Descricao;Arroz 1 kg;Feijao 500 g;Acucar 2 kg;\n";
 
 struct ProdFileTest : ProductsFixture {
   TempDir dir;
@@ -61,7 +62,7 @@ TEST_F(ProdFileTest, AnEmptyStoreWritesTheNamesOnly) {
   reread();
   const std::string path = dir.file("empty.csv");
   ASSERT_TRUE(group().ExpProdClick(path));
-  EXPECT_EQ(readWhole(path), "Numero;\r\nPeso;\r\nTolNeg;\r\nTara;\r\nCodigo;\r\nDescricao;\r\n");
+  EXPECT_EQ(readWhole(path), "Numero;\nPeso;\nTolNeg;\nTara;\nCodigo;\nDescricao;\n");
 }
 
 TEST_F(ProdFileTest, AFileSavedReadsBackUnchanged) {
@@ -288,7 +289,7 @@ TEST_F(ProdFileTest, ATextHoldingASemicolonIsNamedWhenSaved) {
                    "Product 2, Codigo: the text holds a line end and does not read back as it is",
                    "3 products written to " + path}));
   // The file keeps its format: the text as it is.
-  EXPECT_NE(readWhole(path).find("Descricao;Arroz 1 kg;Feijao; 500 g;Acucar 2 kg;\r\n"),
+  EXPECT_NE(readWhole(path).find("Descricao;Arroz 1 kg;Feijao; 500 g;Acucar 2 kg;\n"),
             std::string::npos);
 }
 

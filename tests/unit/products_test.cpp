@@ -271,6 +271,20 @@ TEST_F(ProductsTest, AStructureLargerThanTheStoreIsClampedAndNotWritten) {
   EXPECT_NE(shell().errorBar[1].find("larger than the tool holds"), std::string::npos);
 }
 
+// A capacity over 500 limits only the count the store holds: the layout fits,
+// so a product is written as usual.
+TEST_F(ProductsTest, ACapacityOver500ClampsTheCountOnlyAndProductsAreStillWritten) {
+  dev.capacity = 900;
+  readAll();
+  EXPECT_EQ(store().structure().capacity, 500u);
+  EXPECT_NE(page().message.find("900 products"), std::string::npos) << page().message;
+  products().ListBoxProdChange(1);
+  products().SetSelProdClick();
+  serve();
+  EXPECT_EQ(dev.numbers(31), Ints{1});
+  EXPECT_EQ(shell().errorBar[1], "");
+}
+
 TEST_F(ProductsTest, ShortRepliesAreReported) {
   std::vector<std::pair<size_t, size_t>> shortReplies;
   device.channel.onShortReply.connect(

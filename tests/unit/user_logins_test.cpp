@@ -270,3 +270,32 @@ TEST(UserListFile, RefusesWithTheLineNumber) {
     EXPECT_EQ(a[0].login, "keep") << "unchanged when refused";
   }
 }
+
+// "Set All" before any read would send the empty starting block over all ten
+// accounts: it is refused and nothing is queued, also after a read that failed.
+// A read, or accounts set whole, make it possible.
+TEST_F(UserLoginsTest, SetAllBeforeAnyReadIsRefusedAndSendsNothing) {
+  EXPECT_THROW(logins().SetLoginClick(), RequestRefused);
+  logins().GetLoginClick();
+  device.channel.sendNextCmd();
+  lan2().writes.clear();
+  lan2().receive(replyFrame(38, deviceBlock(), 7, 0x15));  // refused by the device
+  try {
+    logins().SetLoginClick();
+    ADD_FAILURE() << "Set All was taken";
+  } catch (const RequestRefused& e) {
+    EXPECT_NE(std::string(e.what()).find("Get All"), std::string::npos) << e.what();
+  }
+  device.channel.sendNextCmd();
+  EXPECT_TRUE(lan2().writes.empty());
+
+  read(deviceBlock());
+  EXPECT_EQ(slotText(written(), 6, 6), "lg1");
+}
+
+TEST_F(UserLoginsTest, AccountsSetWholeMayBeWrittenWithoutARead) {
+  UserAccounts accounts;
+  accounts[2] = {"ab", "cd", "Ef"};
+  logins().setAccounts(accounts);
+  EXPECT_EQ(slotText(written(), 6 * 2, 6), "ab");
+}
