@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     TQXVantor window(seams, start);
     window.show();
     StopSignals stop({SIGTERM, SIGINT});
-    QObject::connect(&stop, &StopSignals::received, &window, [&window] { window.closeWithoutAsking(); });
+    QObject::connect(&stop, &StopSignals::received, &window,
+                     [&window] { window.closeWithoutAsking(); });
     return QApplication::exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QString::fromUtf8(kWindowCaption),

@@ -11,8 +11,8 @@
 #include "frame_codec.h"
 #include "loopback_peers.h"
 #include "processes.h"
-#include "status_shape.h"
 #include "sim_device.h"
+#include "status_shape.h"
 #include "support/loopback_addresses.h"
 
 using namespace vantor::e2e;
