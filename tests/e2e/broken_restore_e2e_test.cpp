@@ -123,18 +123,18 @@ TEST(BrokenRestoreE2E, ProductsImportRefusesLinesThatAreNotLinesAndFilesCutShort
                 after = dir.filePath("after.csv");
   ASSERT_EQ(ctl(host, {"products", "export", saved}).exitCode, 0);
   const std::string file = readFile(saved);
-  const std::string edited = replaced(file, "\r\nPesoNom;250;", "\r\nPesoNom;260;");
+  const std::string edited = replaced(file, "\nPesoNom;250;", "\nPesoNom;260;");
   ASSERT_NE(edited, file);
-  const std::string cutCell = edited.substr(0, edited.size() - 2);  // after the last ";"
+  const std::string cutCell = edited.substr(0, edited.size() - 1);  // after the last ";"
   struct Case {
     const char* what;
     std::string bytes;
     std::string refusal;
   } cases[] = {
-      {"CR alone", replaced(edited, "\r\n", "\r"), "Invalid File: line 1" + kLoneCr},
-      {"a CR inside a line", replaced(edited, ";\r\nTolNeg;", ";\r\r\nTolNeg;"),
+      {"CR alone", replaced(edited, "\n", "\r"), "Invalid File: line 1" + kLoneCr},
+      {"a CR inside a line", replaced(edited, ";\nTolNeg;", ";\r\r\nTolNeg;"),
        "Invalid File: line 2" + kLoneCr},
-      {"no line end at all", replaced(edited, "\r\n", ""), "Invalid File: " + kNoLineEnd},
+      {"no line end at all", replaced(edited, "\n", ""), "Invalid File: " + kNoLineEnd},
       {"cut in the middle, at a line end", edited.substr(0, edited.find("Tara;")),
        "the file is incomplete: not in the file: Tara, Etiqueta, Validade, Ritmo, Codigo, "
        "Descricao, Lote"},
@@ -150,9 +150,10 @@ TEST(BrokenRestoreE2E, ProductsImportRefusesLinesThatAreNotLinesAndFilesCutShort
   ASSERT_EQ(ctl(host, {"products", "export", after}).exitCode, 0);
   EXPECT_EQ(readFile(after), file);
 
-  writeFile(bad, replaced(edited, "\r\n", "\n"));
-  const CtlResult lf = ctl(host, {"products", "import", bad});
-  EXPECT_EQ(lf.exitCode, 0) << lf.err;
+  // The same file with CR LF line ends is read as well, and exported in LF.
+  writeFile(bad, replaced(edited, "\n", "\r\n"));
+  const CtlResult crlf = ctl(host, {"products", "import", bad});
+  EXPECT_EQ(crlf.exitCode, 0) << crlf.err;
   ASSERT_EQ(ctl(host, {"products", "export", after}).exitCode, 0);
   EXPECT_EQ(readFile(after), edited);
 }
@@ -177,7 +178,7 @@ TEST(BrokenRestoreE2E, ASnapshotWithABrokenFileWritesNothing) {
     std::string products;
     std::string refusal;
   } cases[] = {
-      {"products.csv ending its lines in CR alone", edited, replaced(products, "\r\n", "\r"),
+      {"products.csv ending its lines in CR alone", edited, replaced(products, "\n", "\r"),
        "products.csv: Invalid File: line 1" + kLoneCr},
       {"tables.txt cut short", cut, products,
        "tables.txt: the file is incomplete: not in the file: 3 Comunicacao, 4 Reserva, 5 "
