@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -95,7 +96,18 @@ void TrafficView::filterChanged(const QString& text) {
   for (size_t i = from; i < log.size(); ++i)
     if (shows(log[i])) append(log[i]);
   shown_ = log.total();
-  view_->horizontalScrollBar()->setValue(0);
+  toLineStarts();
+}
+
+void TrafficView::showEvent(QShowEvent* event) {
+  QGroupBox::showEvent(event);
+  toLineStarts();
+}
+
+void TrafficView::toLineStarts() {
+  QScrollBar* sideways = view_->horizontalScrollBar();
+  sideways->setValue(sideways->minimum());
+  QTimer::singleShot(0, view_, [sideways] { sideways->setValue(sideways->minimum()); });
 }
 
 bool TrafficView::shows(const TrafficRecord& record) const {
@@ -117,7 +129,7 @@ void TrafficView::repaint() {
   const bool atStart = sideways->value() == sideways->minimum();
   for (; shown_ < log.total(); ++shown_)
     if (shows(log[shown_ - first])) append(log[shown_ - first]);
-  if (atStart) sideways->setValue(sideways->minimum());
+  if (atStart) toLineStarts();
   const std::string dropped = log.droppedText();
   dropped_->setText(QString::fromStdString(dropped));
   dropped_->setVisible(!dropped.empty());

@@ -35,7 +35,14 @@ class TrafficView : public QGroupBox {
 
   void repaint();
 
+ protected:
+  // The view comes into sight at the start of its lines.
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Back to the start of the lines once the view has laid them out: the
+  // layout, and with it the sideways range, follows the text only later.
+  void toLineStarts();
   void save();
   void filterChanged(const QString& text);
   bool shows(const TrafficRecord& record) const;

@@ -275,6 +275,18 @@ class TestDiagnosisPage : public QObject, public WindowFixture {
     QCOMPARE(view->blockCount(), 2);
     filter->clear();
     QCOMPARE(view->blockCount(), 6);
+
+    // Lines that arrived while another page was shown: the view comes into
+    // sight at their start.
+    w_->pages()->setCurrentIndex(0);
+    for (int i = 0; i < 3; ++i) lan2().receive(replyFrame(14, Bytes(600, 0x5B)));
+    w_->repaintNow();
+    QCoreApplication::processEvents();
+    w_->pages()->setCurrentWidget(find("Deb"));
+    QCoreApplication::processEvents();
+    QVERIFY(view->isVisible());
+    QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    QTRY_COMPARE(view->horizontalScrollBar()->value(), 0);
   }
 
   // Legal 65 000-byte trace replies: the view cuts each line, and once the
