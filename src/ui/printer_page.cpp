@@ -127,6 +127,7 @@ void PrinterPage::build() {
   gridErLb_->setColumnCount(2);
   gridErLb_->setCellSize(40, 24);
   gridErLb_->setNames(std::vector<std::string>(LabelPrinterControls::kGridRows));
+  gridErLb_->setFixedRows(1);  // the heading row above the seven reject cases
   // The reject cases name the rows 1 .. 7.
   QStringList cases{QString()};
   for (const char* name : kRejectCaseLabels) cases << QString::fromLatin1(name);

@@ -30,6 +30,7 @@ ProductsPage::ProductsPage(Device& device, WindowSettings& settings, QWidget* pa
   ValueGrid* grid = ui_->ProdGrid;
   grid->setFont(courier);
   grid->setCellSize(kNameWidth, kRowHeight);
+  grid->setFixedRows(1);  // the product number: chosen in the list, never typed
   grid->setColumnWidth(1, kValueWidth);
   grid->setFixedWidth(kNameWidth + kValueWidth + 2 * grid->frameWidth() +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);

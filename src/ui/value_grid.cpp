@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <algorithm>
 #include <utility>
 
 namespace vantor {
@@ -26,13 +27,21 @@ QTableWidgetItem* ValueGrid::cell(int row, int column) {
   QTableWidgetItem* it = item(row, column);
   if (!it) {
     it = new QTableWidgetItem;
-    if (column == 0) {
-      it->setFlags(Qt::ItemIsEnabled);  // fixed: shown, never edited or selected
-      it->setBackground(palette().window());
-    }
+    if (column == 0 || row < fixedRows_) fix(it);
     setItem(row, column, it);
   }
   return it;
+}
+
+void ValueGrid::fix(QTableWidgetItem* it) {
+  it->setFlags(Qt::ItemIsEnabled);  // shown, never edited or selected
+  it->setBackground(palette().window());
+}
+
+void ValueGrid::setFixedRows(int rows) {
+  fixedRows_ = rows;
+  for (int r = 0; r < std::min(rows, rowCount()); ++r)
+    for (int c = 0; c < columnCount(); ++c) fix(cell(r, c));
 }
 
 void ValueGrid::setNames(const std::vector<std::string>& names) {

@@ -1,6 +1,8 @@
 #pragma once
 // ValueGrid: a grid of text cells over a table the core holds. Column 0 holds
-// fixed names; the other columns hold values the user may edit.
+// fixed names, and the first rows may be fixed as well (a heading or a number
+// the grid shows but the user does not type); the other cells hold values the
+// user may edit.
 //
 // An edit reaches the core only when it ends: Enter, Tab, a click on another
 // cell or the focus leaving the editor commit the typed text (valueCommitted);
@@ -27,6 +29,8 @@ class ValueGrid : public QTableWidget {
   void setCellSize(int columnWidth, int rowHeight);
   // The rows: their names in column 0 (rows are added or removed to match).
   void setNames(const std::vector<std::string>& names);
+  // The first `rows` rows are shown but never edited or selected.
+  void setFixedRows(int rows);
   // The text of a value cell, unless that cell is being edited.
   void setText(int row, int column, const std::string& text);
   // The text of column 1 in row `row`, unless that cell is being edited.
@@ -60,10 +64,12 @@ class ValueGrid : public QTableWidget {
     QString text;
   };
   QTableWidgetItem* cell(int row, int column);
+  void fix(QTableWidgetItem* it);
   bool isEditing(int row, int column) const;
   void commit(const QModelIndex& index, const QString& text);
 
   int badRow_ = -1;
+  int fixedRows_ = 0;
   bool current_ = true;
   QPersistentModelIndex editing_;     // the cell whose editor is open
   std::optional<Deferred> deferred_;  // what a refresh brought for that cell

@@ -166,6 +166,25 @@ class TestProductsPage : public QObject, public WindowFixture {
     QVERIFY(messages_.isEmpty());
   }
 
+  // Row 0 of the product grid (the product number) and of the reject-label
+  // grid (the heading) is shown, never edited: a number typed there made
+  // "Set Sel Prod" write over another product.
+  void theFixedRowZeroOpensNoEditor() {
+    loadAll();
+    for (const char* name : {"ProdGrid", "GridErLb"}) {
+      auto* grid = find<ValueGrid>(name);
+      QVERIFY(grid && grid->rowCount() > 1);
+      const auto editorOpens = [grid](int row) {
+        grid->editItem(grid->item(row, 1));
+        const bool open = grid->indexWidget(grid->model()->index(row, 1)) != nullptr;
+        if (open) grid->closePersistentEditor(grid->item(row, 1));
+        return open;
+      };
+      QVERIFY2(!editorOpens(0), name);
+      QVERIFY2(editorOpens(1), name);
+    }
+  }
+
   void aRefusedCellTurnsRed() {
     loadAll();
     auto* grid = find<ValueGrid>("ProdGrid");
