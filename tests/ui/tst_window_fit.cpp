@@ -81,6 +81,16 @@ class TestWindowFit : public QObject, public WindowFixture {
     }
   }
 
+  // Where the window and its frame are, for a failure message.
+  QString placed() const {
+    const QRect f = w_->frameGeometry();
+    return QStringLiteral("placed at %1,%2 %3 x %4")
+        .arg(f.x())
+        .arg(f.y())
+        .arg(f.width())
+        .arg(f.height());
+  }
+
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
@@ -127,12 +137,7 @@ class TestWindowFit : public QObject, public WindowFixture {
     const QSize least = w_->minimumSize().expandedTo(w_->minimumSizeHint());
     QVERIFY2(least.width() <= kScreen.width() && least.height() <= kScreen.height() - kTitleBar,
              qPrintable(QStringLiteral("needs %1 x %2").arg(least.width()).arg(least.height())));
-    QVERIFY2(QRect(QPoint(0, 0), kScreen).contains(w_->frameGeometry()),
-             qPrintable(QStringLiteral("placed at %1,%2 %3 x %4")
-                            .arg(w_->frameGeometry().x())
-                            .arg(w_->frameGeometry().y())
-                            .arg(w_->frameGeometry().width())
-                            .arg(w_->frameGeometry().height())));
+    QVERIFY2(QRect(QPoint(0, 0), kScreen).contains(w_->frameGeometry()), qPrintable(placed()));
   }
 
   // At the minimum size, on every page and at every level.
@@ -191,12 +196,7 @@ class TestWindowFit : public QObject, public WindowFixture {
     QCoreApplication::processEvents();
     w_.reset();
     open();
-    QVERIFY2(QRect(QPoint(0, 0), kScreen).contains(w_->frameGeometry()),
-             qPrintable(QStringLiteral("placed at %1,%2 %3 x %4")
-                            .arg(w_->frameGeometry().x())
-                            .arg(w_->frameGeometry().y())
-                            .arg(w_->frameGeometry().width())
-                            .arg(w_->frameGeometry().height())));
+    QVERIFY2(QRect(QPoint(0, 0), kScreen).contains(w_->frameGeometry()), qPrintable(placed()));
   }
 
   void theGeometryIsKeptBetweenRuns() {
