@@ -7,7 +7,6 @@
 
 #include "access/access_control.h"
 #include "capture/capture_seams.h"
-#include "config/block_backup_guard.h"
 #include "config/config_blocks.h"
 #include "config/par_table_file_group.h"
 #include "config/par_tables.h"
@@ -83,7 +82,6 @@ class Device {
   ParTables parTables{shell, channel, tablesLoaded};
   ParTableFileGroup parTableFile{shell, parTables, connection.controls, liveStatus.version()};
   ConfigBlocks configBlocks{shell, channel};
-  BlockBackupGuard blockBackupGuard{channel};  // no backup of blocks never read
   PesoCounters pesoCounters{shell, channel};
   // The "QX7" page's terminal, clock and serial pass-through, and the weight
   // page's QX3 panel, which rides on the serial pass-through.

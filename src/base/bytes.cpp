@@ -4,25 +4,32 @@
 
 namespace vantor {
 
+ShortReply::ShortReply(size_t have, size_t wanted)
+    : std::runtime_error(format("short reply: %zu of %zu bytes", have, wanted)),
+      have_(have),
+      wanted_(wanted) {}
+
+void PayloadReader::require(size_t bytes) {
+  noteShort(bytes);
+  if (bytes > data_.size()) throw ShortReply(data_.size(), bytes);
+}
+
+void PayloadReader::noteShort(size_t bytes) {
+  if (bytes > wanted_) wanted_ = bytes;
+}
+
 uint64_t PayloadReader::raw(size_t offset, size_t width) {
-  if (offset + width > wanted_) wanted_ = offset + width;
+  require(offset + width);
   uint64_t value = 0;
-  for (size_t i = 0; i < width; ++i) {
-    const size_t at = offset + i;
-    const uint64_t byte = at < data_.size() ? data_[at] : 0;
-    value |= byte << (8 * i);
-  }
+  for (size_t i = 0; i < width; ++i) value |= uint64_t{data_[offset + i]} << (8 * i);
   return value;
 }
 
 std::string PayloadReader::text(size_t offset, size_t width) {
-  if (offset + width > wanted_) wanted_ = offset + width;
+  require(offset + width);
   std::string out;
-  for (size_t i = 0; i < width; ++i) {
-    const size_t at = offset + i;
-    if (at >= data_.size() || data_[at] == 0) break;
-    out.push_back(static_cast<char>(data_[at]));
-  }
+  for (size_t i = 0; i < width && data_[offset + i] != 0; ++i)
+    out.push_back(static_cast<char>(data_[offset + i]));
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,28 @@ inline ByteView asBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+// A reply shorter than the layout its decoder reads: nothing of it is used.
+class ShortReply : public std::runtime_error {
+ public:
+  ShortReply(size_t have, size_t wanted);
+  size_t have() const { return have_; }
+  size_t wanted() const { return wanted_; }
+
+ private:
+  size_t have_;
+  size_t wanted_;
+};
+
 // Bounds-checked little-endian reader over a received payload.
 //
-// The short-reply rule of the tool: a field that lies (partly) past the end of
-// what arrived reads as zero for its missing bytes, and the reader remembers
-// how far the decoder wanted to read, so the dispatcher can report the reply as
-// short. No read ever touches memory past the payload.
+// The short-reply rule of the tool: a reply that does not carry the data its
+// layout places changes nothing. A decoder asks for its whole layout with
+// require() before it changes anything; a field that lies (partly) past the
+// end of what arrived throws ShortReply instead of reading as zero. Where a
+// shorter reply is used on purpose (a count that bounds what follows), the
+// decoder takes what arrived and names the missing rest with noteShort(), so
+// the reply is still reported short. No read ever touches memory past the
+// payload.
 class PayloadReader {
  public:
   explicit PayloadReader(ByteView payload) : data_(payload) {}
@@ -36,8 +53,12 @@ class PayloadReader {
   int32_t s32(size_t offset) { return static_cast<int32_t>(u32(offset)); }
 
   // Text of a fixed-width field: up to the first zero byte or the field's end.
-  // Bytes of the field that did not arrive count as zero.
   std::string text(size_t offset, size_t width);
+
+  // Throws ShortReply unless at least `bytes` arrived.
+  void require(size_t bytes);
+  // The layout wanted `bytes`; what arrived is used, the reply is reported short.
+  void noteShort(size_t bytes);
 
   size_t size() const { return data_.size(); }
   ByteView bytes() const { return data_; }

@@ -101,6 +101,10 @@ void CtlSession::requestEnded(Cmd code, RequestEnd end) {
                   RunStop::NoReply);
       break;
     }
+    case RequestEnd::ShortReply:  // named by the short-reply report before this
+      failStopped(kExitNoReply, format("short reply to command %d", codeNumber(code)),
+                  RunStop::ShortReply);
+      break;
   }
 }
 
@@ -159,9 +163,9 @@ int CtlSession::runCommand(CtlCommand& command) {
   Subscription<Cmd, RequestEnd> ended(
       d.channel.onRequestEnded, [this](Cmd code, RequestEnd end) { requestEnded(code, end); });
   Subscription<Area> shown(d.shell.onChange, [this](Area area) { shellChanged(area); });
-  // A reply shorter than its layout was read with zeros for what is missing:
-  // nothing made of it may reach a file or the device, so the run ends here,
-  // before the command is told of the reply.
+  // A reply shorter than its layout changed nothing, but a command must not
+  // go on as if its data had come: the run ends here, before the command is
+  // told of the reply.
   Subscription<Cmd, size_t, size_t> shortReplies(
       d.channel.onShortReply, [this](Cmd code, size_t have, size_t wanted) {
         failStopped(kExitNoReply,

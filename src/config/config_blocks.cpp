@@ -17,9 +17,38 @@ ConfigBlocks::ConfigBlocks(Shell& shell, CommandChannel& channel)
 
 void ConfigBlocks::GetClick(BlockId id) { channel_.queueCmd(blockLayout(id).readCode); }
 
-void ConfigBlocks::SetClick(BlockId id) { channel_.queueCmd(blockLayout(id).writeCode); }
+void ConfigBlocks::SetClick(BlockId id) {
+  refuseUnfilled(std::span<const BlockId>(&id, 1));
+  channel_.queueCmd(blockLayout(id).writeCode);
+}
+
+// A block that never held a whole read reply or a loaded backup is not
+// written: its grid would send what the tool made up, not the device's values.
+void ConfigBlocks::refuseUnfilled(std::span<const BlockId> ids) {
+  std::vector<BlockId> unfilled;
+  for (BlockId id : ids)
+    if (!filled(id)) unfilled.push_back(id);
+  if (unfilled.empty()) return;
+  const BlockLayout& first = blockLayout(unfilled.front());
+  std::string reads;
+  for (BlockId id : unfilled)
+    reads += (reads.empty() ? "" : ", ") + std::string(blockLayout(id).getButton);
+  controls.message = format("%s not sent: %s holds no good read; read it first (%s)",
+                            ids.size() == 1 ? first.setButton : "SetAllPar",
+                            unfilled.size() == 1 ? first.grid : "a block", reads.c_str());
+  changed();
+  throw RequestRefused(controls.message);
+}
+
+std::vector<BlockId> ConfigBlocks::missing() const {
+  std::vector<BlockId> out;
+  for (BlockId id : kBackupOrder)
+    if (!filled(id)) out.push_back(id);
+  return out;
+}
 
 void ConfigBlocks::SetAllParClick() {
+  refuseUnfilled(kBackupOrder);
   writingAll_ = true;
   writtenOfAll_.clear();
   for (BlockId id : kBackupOrder) SetClick(id);
@@ -78,8 +107,10 @@ void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
   }
   const BlockLayout* layout = blockByReadCode(code);
   if (!layout) return;
-  controls.current[index(layout->id)] = true;
   std::vector<uint32_t>& v = blocks_[index(layout->id)];
+  payload.require(4 * v.size());
+  controls.current[index(layout->id)] = true;
+  filled_[index(layout->id)] = true;
   for (size_t i = 0; i < v.size(); ++i) v[i] = payload.u32(4 * i);
   showBlock(layout->id);
   changed();
@@ -148,6 +179,7 @@ bool ConfigBlocks::takeBackupImage(ByteView image, const std::string& name) {
   }
   blocks_ = *blocks;
   controls.current.fill(true);
+  filled_.fill(true);
   controls.message = format("%s loaded: the six blocks", name.c_str());
   // A write takes the grids' cells, so they show the image at once.
   for (BlockId id : kBackupOrder) showBlock(id);

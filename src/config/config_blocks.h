@@ -58,7 +58,18 @@ class ConfigBlocks final : public CommandFeature {
   // and refreshes the grids from it. False, and nothing taken, unless it is
   // exactly 340 bytes.
   bool takeBackupImage(ByteView image, const std::string& name);
-  void SetAllParClick();  // "SetAllPar"
+  // "SetAllPar". It and each "Set" throw RequestRefused, sending nothing,
+  // while a block they write holds no good read (filled() is false).
+  void SetAllParClick();
+
+  // A whole read reply or a loaded backup filled the block; until then it
+  // holds the zeros it started with. A short reply changes nothing.
+  bool filled(BlockId id) const { return filled_[index(id)]; }
+  // The blocks not filled yet, in the order of the backup file.
+  std::vector<BlockId> missing() const;
+  // Throws RequestRefused, naming the reads to make, unless every one of
+  // `ids` is filled.
+  void refuseUnfilled(std::span<const BlockId> ids);
 
   std::span<const uint32_t> values(BlockId id) const { return blocks_[index(id)]; }
   const BlockValues& blocks() const { return blocks_; }
@@ -78,6 +89,7 @@ class ConfigBlocks final : public CommandFeature {
   Shell& shell_;
   CommandChannel& channel_;
   BlockValues blocks_;
+  std::array<bool, kBlockCount> filled_{};
   bool writingAll_ = false;                // "SetAllPar" under way
   std::vector<const char*> writtenOfAll_;  // its blocks written so far, by their buttons
 };

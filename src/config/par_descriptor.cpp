@@ -11,6 +11,7 @@ std::string fitSlot(std::string text, size_t slot) {
 
 ParDescriptor decodeFieldDescriptor(PayloadReader& p, size_t nameWidth, size_t helpWidth) {
   const size_t u = nameWidth + helpWidth;
+  p.require(u + 15);
   ParDescriptor d;
   d.name = fitSlot(p.text(0, nameWidth), ParDescriptor::kNameSlot);
   d.help = fitSlot(p.text(nameWidth, helpWidth), ParDescriptor::kHelpSlot);
@@ -22,6 +23,7 @@ ParDescriptor decodeFieldDescriptor(PayloadReader& p, size_t nameWidth, size_t h
 }
 
 ParDescriptor decodeParDescriptor(PayloadReader& p, size_t nameWidth, size_t helpWidth) {
+  p.require(nameWidth + helpWidth + 19);
   ParDescriptor d = decodeFieldDescriptor(p, nameWidth, helpWidth);
   d.value = p.u32(nameWidth + helpWidth + 15);
   return d;

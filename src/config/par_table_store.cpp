@@ -5,16 +5,18 @@
 namespace vantor {
 
 void ParTableStore::storeTableList(PayloadReader& p) {
+  // The whole list arrived, or nothing of it is taken.
+  const size_t c = p.u8(3);
+  const size_t entries = 4 + 3 * c;
+  p.require(entries + std::min<size_t>(p.u8(2), kMaxTables) * kTableEntryWire);
   nameWidth_ = p.u8(0);
   helpWidth_ = p.u8(1);
   const size_t announced = p.u8(2);
   accessCodeWidth_ = p.u8(3);
-  const size_t c = accessCodeWidth_;
   for (size_t i = 0; i < accessCodes_.size(); ++i)
     accessCodes_[i] = fitSlot(p.text(4 + i * c, c), kCodeSlot);
 
   tableCount_ = std::min(announced, kMaxTables);
-  const size_t entries = 4 + 3 * c;
   for (size_t t = 0; t < kMaxTables; ++t) {
     ParTable& table = tables_[t];
     if (t >= tableCount_) {

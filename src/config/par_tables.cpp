@@ -56,10 +56,10 @@ void ParTables::requestDescriptor() {
 }
 
 void ParTables::tableListReply(PayloadReader& payload) {
+  store_.storeTableList(payload);
   listAwaited_ = false;
   controls.current = true;
   if (saysNotCurrent(controls.message)) controls.message.clear();
-  store_.storeTableList(payload);
   if (onAccessCodes) onAccessCodes(store_.accessCodes());
   controls.listTabs.clear();
   for (size_t t = 0; t < store_.tableCount(); ++t)

@@ -80,8 +80,9 @@ void ProdStore::storeDescriptor(size_t f, PayloadReader& payload, size_t nameWid
 
 void ProdStore::storeRecord(size_t n, PayloadReader& p) {
   if (n >= kMaxProducts) return;
-  ProdRecord& r = record(n);
   const ProdStructure& s = structure_;
+  p.require(s.recordWireSize());  // a short record leaves the product as it was
+  ProdRecord& r = record(n);
   size_t at = 0;
   for (size_t f = 0; f < s.wireTextWidths.size(); ++f) {
     const size_t width = s.wireTextWidths[f];

@@ -64,8 +64,8 @@ void Products::handleReply(Cmd code, PayloadReader& payload) {
 }
 
 void Products::structureReply(PayloadReader& payload) {
-  structureAwaited_ = false;
   store_.storeStructure(payload);
+  structureAwaited_ = false;
   const ProdStructure& s = store_.structure();
   controls.listBoxProdHint = s.title;
   controls.prodGrid.assign(s.fieldCount(), ParGridRow{});
@@ -125,20 +125,14 @@ void Products::requestProduct() {
 }
 
 void Products::productReply(PayloadReader& payload) {
+  // A short count is a short reply: no count is taken from it, and the read
+  // stops as after any reply that did not come.
+  if (readCursor_ == kCountRequest) payload.require(kCountFormSize);
   productAwaited_ = false;
-  if (readCursor_ == kCountRequest && payload.size() < kCountFormSize) {
-    // A short count is a short reply: reading its last byte reports it, and
-    // no count is taken from it.
-    const size_t have = payload.size();
-    payload.u8(kCountFormSize - 1);
-    controls.progress =
-        format("Reading the product count stopped: the reply was short (%zu of %zu bytes)", have,
-               kCountFormSize);
-  } else if (payload.size() == kCountFormSize) {
+  if (payload.size() == kCountFormSize)
     countReply(payload);
-  } else {
+  else
     recordReply(payload);
-  }
   changed();
 }
 

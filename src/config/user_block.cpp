@@ -25,6 +25,7 @@ UserBlock::Slot UserBlock::slot(Field field, size_t user) {
 }
 
 void UserBlock::read(PayloadReader& payload) {
+  payload.require(kUserBlockSize);  // a short block leaves the accounts as they were
   for (size_t i = 0; i < kUserBlockSize; ++i) bytes_[i] = payload.u8(i);
 }
 

@@ -30,6 +30,8 @@ const char* requestEndText(RequestEnd end) {
       return "no reply";
     case RequestEnd::BadReply:
       return "no good reply";
+    case RequestEnd::ShortReply:
+      return "short reply";
   }
   return "";
 }
@@ -274,10 +276,16 @@ void CommandChannel::frameGood(ByteView frame) {
   dispatchReply(frame);
 }
 
-void CommandChannel::runHandler(CommandFeature& feature, Cmd code, ByteView payload) {
+// A handler that finds its reply short has changed nothing: the request ends
+// there, so a sweep waiting for it stops and says so. An observer's short read
+// is only reported.
+void CommandChannel::runHandler(CommandFeature& feature, Cmd code, ByteView payload, bool owner) {
   PayloadReader reader(payload);
+  bool cutShort = false;
   try {
     feature.handleReply(code, reader);
+  } catch (const ShortReply&) {
+    cutShort = true;
   } catch (const std::exception& e) {
     shell_.setError(ErrorPanel::MainErrors, format("Reply %d: %s", codeNumber(code), e.what()));
   } catch (...) {
@@ -290,15 +298,23 @@ void CommandChannel::runHandler(CommandFeature& feature, Cmd code, ByteView payl
                            reader.wanted()));
     onShortReply(code, reader.size(), reader.wanted());
   }
+  if (cutShort && owner) {
+    try {
+      feature.requestEnded(code, RequestEnd::ShortReply);
+    } catch (const std::exception& e) {
+      shell_.setError(ErrorPanel::MainErrors, format("Command %d: %s", codeNumber(code), e.what()));
+    }
+    onRequestEnded(code, RequestEnd::ShortReply);
+  }
 }
 
 void CommandChannel::dispatchReply(ByteView frame) {
   const Cmd code = frame::command(frame);
   const ByteView payload = frame::replyPayload(frame);
   if (CommandFeature* handler = handlers_[static_cast<uint8_t>(code)])
-    runHandler(*handler, code, payload);
+    runHandler(*handler, code, payload, true);
   for (CommandFeature* observer : observers_[static_cast<uint8_t>(code)])
-    runHandler(*observer, code, payload);
+    runHandler(*observer, code, payload, false);
   onReply(code, frame);
   sendNextCmd();
 }

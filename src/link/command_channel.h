@@ -118,7 +118,7 @@ class CommandChannel : private FrameSink {
   void frameGood(ByteView frame) override;
   void frameError(FrameError error, ByteView head, std::optional<FrameCounters> counters) override;
   void dispatchReply(ByteView frame);
-  void runHandler(CommandFeature& feature, Cmd code, ByteView payload);
+  void runHandler(CommandFeature& feature, Cmd code, ByteView payload, bool owner);
   void awaitReply(Cmd code, ByteView frame);
   void armReplyTimer();
   void stopWaiting();

@@ -11,12 +11,13 @@ namespace vantor {
 
 // How a request ended without the reply it asked for.
 enum class RequestEnd {
-  Refused,   // the device answered NAK or with code 0
-  NoReply,   // silence, also after the request was sent once more
-  BadReply,  // the reply failed its checks, also after the request was sent once more
+  Refused,     // the device answered NAK or with code 0
+  NoReply,     // silence, also after the request was sent once more
+  BadReply,    // the reply failed its checks, also after the request was sent once more
+  ShortReply,  // the reply lacked part of its layout: nothing of it was used
 };
 
-// "refused", "no reply", "no good reply": for messages such as
+// "refused", "no reply", "no good reply", "short reply": for messages such as
 // "Reading table 3 of 7 stopped: no reply to parameter 12".
 const char* requestEndText(RequestEnd end);
 

@@ -34,6 +34,7 @@ void LiveStatus::mainDisconnected() {
 }
 
 void LiveStatus::statusReply(PayloadReader& p) {
+  p.require(kStatusBytes);  // a short reply shows nothing as the device's
   fields_.current = true;
   LiveStatusNumbers& n = fields_.numbers;
   n.ls = p.u32(8);

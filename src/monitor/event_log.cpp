@@ -44,7 +44,7 @@ void EventLog::handleReply(Cmd code, PayloadReader& p) {
   if (!controls.downloading || received_ >= kLogBlocks) return;
   const ByteView bytes = p.bytes();
   if (bytes.size() < kLogBlockBytes) {
-    p.u8(kLogBlockBytes - 1);  // the reply is reported short
+    p.noteShort(kLogBlockBytes);  // the download stops here, with its own line
     stop(format("LOG stopped: block %u of %u was short (%zu of %zu bytes)", received_ + 1,
                 kLogBlocks, bytes.size(), kLogBlockBytes));
     return;

@@ -98,16 +98,13 @@ void MemoryAccess::handleReply(Cmd code, PayloadReader& p) {
       controls.dataX = format("%08X", lastRamWord_);
       break;
     case Cmd::ReadEeprom: {
+      p.require(1 + pageLength_);  // a short page leaves the shown page as it was
       const uint8_t status = p.u8(0);
       controls.stEEP = format("%u", status);
       lastEepRead_.assign(1, status);
-      // Only the bytes that arrived reach the page; a short reply is reported.
       for (size_t i = 0; i < pageLength_; ++i) {
-        const bool there = 1 + i < p.size();
-        const uint8_t b = p.u8(1 + i);
-        if (!there) continue;
-        page_[i] = b;
-        lastEepRead_.push_back(b);
+        page_[i] = p.u8(1 + i);
+        lastEepRead_.push_back(page_[i]);
       }
       showPage();
       break;
@@ -117,7 +114,7 @@ void MemoryAccess::handleReply(Cmd code, PayloadReader& p) {
       lastEepRead_.assign(1, p.u8(0));
       break;
     case Cmd::ReadBarcodeBuffer: {
-      p.u8(kBarcodeBufferBytes - 1);  // a shorter dump is reported short
+      p.require(kBarcodeBufferBytes);
       for (const std::string& line : barcodeDumpLines(p.bytes())) shell_.memo1.append(line);
       shell_.changed(Area::Memo1);
       break;

@@ -24,11 +24,11 @@ void WeightTrace::handleReply(Cmd code, PayloadReader& p) {
   if (code != Cmd::WeightTrace) return;
   const uint32_t n = p.u32(0);
   controls.dataN = format("%u", n);
-  // Only whole samples that arrived are used; asking for the last announced
-  // byte lets the channel report a block shorter than its count.
+  // The count bounds what follows: the whole samples that arrived are used,
+  // and a block shorter than its count is reported short.
   const uint64_t present = p.size() >= 4 ? (p.size() - 4) / kTraceSampleBytes : 0;
   const uint32_t whole = static_cast<uint32_t>(std::min<uint64_t>(n, present));
-  if (whole < n) p.u8(4 + kTraceSampleBytes * static_cast<uint64_t>(n) - 1);
+  if (whole < n) p.noteShort(4 + kTraceSampleBytes * static_cast<size_t>(n));
 
   scrollTo(counter_ + whole);
   const uint8_t shown = (controls.filVisi ? kFilShown : 0) | (controls.calcVisi ? kCalcShown : 0);

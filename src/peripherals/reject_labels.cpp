@@ -5,6 +5,7 @@
 namespace vantor {
 
 void RejectLabels::decode(PayloadReader& payload) {
+  payload.require(block.size());  // a short block leaves the texts and values as they were
   for (size_t i = 0; i < block.size(); ++i) block[i] = payload.u8(i);
 }
 
@@ -32,6 +33,7 @@ void RejectLabels::setValue(size_t i, uint16_t value) {
 
 ValidityTable decodeValidity(PayloadReader& payload) {
   ValidityTable t{};
+  payload.require(t.size());
   for (size_t i = 0; i < t.size(); ++i) t[i] = payload.u8(i);
   return t;
 }

@@ -7,6 +7,7 @@ namespace vantor {
 
 RxBuffer decodeRxBuffer(PayloadReader& payload) {
   RxBuffer buffer{};
+  payload.require(kRxBufferBytes);
   for (size_t i = 0; i < kRxBufferBytes; ++i) buffer[i] = payload.u8(i);
   return buffer;
 }
@@ -38,7 +39,7 @@ std::string dateStrText(PayloadReader& payload) {
                 {-1, '-'}, {4, 0},    {5, 0},    {6, 0},  {7, 0}};
   std::string text;
   bool ended = false;
-  payload.u8(kClockReplyBytes - 1);  // the layout's full length, for the short-reply check
+  payload.require(kClockReplyBytes);
   for (const auto& part : kOrder) {
     if (part.offset < 0) {
       if (!ended) text.push_back(part.separator);

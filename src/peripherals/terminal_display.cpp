@@ -3,10 +3,10 @@
 namespace vantor {
 
 DisplayLines decodeDisplay(PayloadReader& payload) {
+  payload.require(kDisplayBytes);
   DisplayLines lines;
   for (size_t i = 0; i < kDisplayLines; ++i)
     lines[i] = payload.text(i * kDisplaySlot, kDisplayColumns);
-  payload.u8(kDisplayBytes - 1);  // the layout's full length, for the short-reply check
   return lines;
 }
 

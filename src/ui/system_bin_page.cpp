@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
-#include "config/block_backup_guard.h"
+#include "config/block_backup_refusal.h"
 #include "ui/confirm.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
@@ -28,11 +28,9 @@ T* child(QWidget* root, const char* name) {
 }
 }  // namespace
 
-SystemBinPage::SystemBinPage(Device& device, BlockBackupGuard& guard, WindowSettings& settings,
-                             QWidget* parent)
+SystemBinPage::SystemBinPage(Device& device, WindowSettings& settings, QWidget* parent)
     : QWidget(parent),
       device_(device),
-      guard_(guard),
       settings_(settings),
       ui_(std::make_unique<Ui::SystemBinPage>()) {
   ui_->setupUi(this);
@@ -88,6 +86,7 @@ void SystemBinPage::bindBlock(const BlockLayout& layout) {
 }
 
 void SystemBinPage::setAllBlocks() {
+  device_.configBlocks.refuseUnfilled(kBackupOrder);  // before the dialog
   QStringList grids;
   size_t values = 0;
   for (BlockId id : kBackupOrder) {
@@ -107,7 +106,7 @@ void SystemBinPage::setAllBlocks() {
 
 // Refused, before any dialog, while a block holds only the zeros it started with.
 void SystemBinPage::saveParFile() {
-  backupRefused_ = blockBackupRefusal(guard_.missing()).has_value();
+  backupRefused_ = blockBackupRefusal(device_.configBlocks.missing()).has_value();
   paintBlocks();
   if (backupRefused_) return;
   if (const std::optional<std::string> path =
@@ -117,9 +116,8 @@ void SystemBinPage::saveParFile() {
 
 // A cancelled dialog still refreshes the grids from the blocks.
 void SystemBinPage::getParFile() {
-  if (device_.configBlocks.GetParFileClick(
-          chooseFile(this, settings_, FileDialogKind::Open, FileKind::BlockBackup)))
-    guard_.backupLoaded();
+  device_.configBlocks.GetParFileClick(
+      chooseFile(this, settings_, FileDialogKind::Open, FileKind::BlockBackup));
 }
 
 void SystemBinPage::repaintAreas(uint32_t areas) {
@@ -140,7 +138,7 @@ void SystemBinPage::paintBlocks() {
   }
   // A refused backup is named until the blocks it waits for have been read.
   std::string message = c.message;
-  const std::optional<std::string> refusal = blockBackupRefusal(guard_.missing());
+  const std::optional<std::string> refusal = blockBackupRefusal(device_.configBlocks.missing());
   backupRefused_ = backupRefused_ && refusal;
   if (backupRefused_) message += (message.empty() ? "" : "\n") + *refusal;
   setIfChanged(ui_->BlockMessage, message);

@@ -18,7 +18,6 @@ class SystemBinPage;
 
 namespace vantor {
 
-class BlockBackupGuard;
 class WindowSettings;
 class ValueGrid;
 
@@ -26,8 +25,7 @@ class SystemBinPage : public QWidget {
   Q_OBJECT
 
  public:
-  SystemBinPage(Device& device, BlockBackupGuard& guard, WindowSettings& settings,
-                QWidget* parent = nullptr);
+  SystemBinPage(Device& device, WindowSettings& settings, QWidget* parent = nullptr);
   ~SystemBinPage() override;
 
   void repaintAreas(uint32_t areas);
@@ -40,7 +38,6 @@ class SystemBinPage : public QWidget {
   void saveParFile();
 
   Device& device_;
-  BlockBackupGuard& guard_;
   WindowSettings& settings_;  // where the file dialogs start
   std::unique_ptr<Ui::SystemBinPage> ui_;
   bool backupRefused_ = false;  // the page says what to read until it is read

@@ -10,7 +10,6 @@
 #include <QStyle>
 
 #include "base/data_dir.h"
-#include "config/block_backup_guard.h"
 #include "firmware/call_fw.h"
 #include "ui/access_applier.h"
 #include "ui/confirm.h"
@@ -76,7 +75,7 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
   placeScrolling(ui_->TabQX7, qx7_);
   parTables_ = new ParTablesPage(*device_, *settings_);
   placeScrolling(ui_->System2, parTables_);
-  systemBin_ = new SystemBinPage(*device_, device_->blockBackupGuard, *settings_);
+  systemBin_ = new SystemBinPage(*device_, *settings_);
   placeScrolling(ui_->System, systemBin_);
   printer_ = new PrinterPage(*device_, *settings_);
   placeScrolling(ui_->TabPrinter, printer_);

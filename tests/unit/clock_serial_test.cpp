@@ -349,8 +349,9 @@ TEST_F(ClockSerialTest, ClockReplyIsShownAsTimeThenDate) {
   } cases[] = {
       {ascii("07032024090503"), "09:05:03 07-03-2024", false},
       {ascii("31122099235959xyz"), "23:59:59 31-12-2099", false},
-      {ascii("0703202409"), "09:", true},  // the minutes never came
-      {ascii("07"), "", true},
+      // A short reply leaves the last clock read as it was.
+      {ascii("0703202409"), "23:59:59 31-12-2099", true},  // the minutes never came
+      {ascii("07"), "23:59:59 31-12-2099", true},
   };
   connectMain();
   for (const Case& c : cases) {
@@ -383,13 +384,20 @@ TEST_F(ClockSerialTest, ReceiveBufferStartingWithZeroGivesAnEmptyTextLine) {
 }
 
 // A short buffer reply: missing bytes read as zero and the reply is reported.
-TEST_F(ClockSerialTest, ShortReceiveBufferReadsZerosAndIsReported) {
+TEST_F(ClockSerialTest, AShortReceiveBufferChangesNothingAndIsReported) {
   connectMain();
+  Bytes whole(kRxBufferBytes, 'x');
+  whole[2] = 0;
+  serial().GetRxClick();
+  sendNext();
+  lan2().receive(replyFrame(1, whole));
+  const std::vector<std::string> shown = serial().controls.memo3;
   serial().GetRxClick();
   sendNext();
   lan2().receive(replyFrame(1, ascii("OK")));
-  EXPECT_EQ(serial().controls.memo3.at(0), "OK");
-  EXPECT_EQ(serial().rxBuffer()[2], 0);
+  EXPECT_EQ(serial().controls.memo3, shown);
+  EXPECT_EQ(serial().controls.memo3.at(0), "xx");
+  EXPECT_EQ(serial().rxBuffer()[1], 'x');
   EXPECT_EQ(shell().errorBar[1], "Short reply 1: 2 of 256 bytes");
 }
 

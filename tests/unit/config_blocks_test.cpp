@@ -102,15 +102,21 @@ TEST_F(ConfigBlocksTest, ACellThatIsNoNumberKeepsItsWriteUnsentAndTheQueueGoesOn
 }
 
 TEST_F(ConfigBlocksTest, AWriteBeforeAnyReadOrLoadIsRefusedRatherThanSendingZeros) {
-  blocks().SetClick(BlockId::Sys);
+  EXPECT_THROW(blocks().SetClick(BlockId::Sys), RequestRefused);
+  EXPECT_THROW(blocks().SetAllParClick(), RequestRefused);
   device.channel.sendNextCmd();
   EXPECT_TRUE(lan2().writes.empty());
   EXPECT_EQ(blocks().controls.message,
-            "SetSys not sent: SysPar row 0 (Lingua): '' is not a valid integer value");
+            "SetAllPar not sent: a block holds no good read; read it first (GetComm, GetZero, "
+            "GetProd, GetHBM, GetSys, GetSorter)");
+  blocks().controls.cells[index(BlockId::Sys)].assign(30, "1");  // typed, never read
+  EXPECT_THROW(blocks().SetClick(BlockId::Sys), RequestRefused);
+  EXPECT_EQ(blocks().controls.message,
+            "SetSys not sent: SysPar holds no good read; read it first (GetSys)");
 }
 
 TEST_F(ConfigBlocksTest, SetAllParWritesTheSixBlocksInItsOrder) {
-  blocks().GetParFileClick(std::nullopt);  // grids from the (zeroed) blocks
+  ASSERT_TRUE(blocks().takeBackupImage(Bytes(kBlockBackupSize), "zeros.bin"));
   blocks().SetAllParClick();
   std::vector<int> codes;
   std::vector<size_t> sizes;
@@ -202,13 +208,30 @@ TEST_F(ConfigBlocksTest, ACancelledLoadStillRefreshesTheGridsAndMissingFilesSayS
   EXPECT_EQ(blocks().controls.message, "Cannot create " + missing + ": No such file or directory");
 }
 
-TEST_F(ConfigBlocksTest, AShortBlockReplyReadsMissingBytesAsZeroAndSaysSo) {
+// A short reply changes neither the block, its grid nor its "current" mark, and
+// a block that never held a whole reply is not written.
+TEST_F(ConfigBlocksTest, AShortBlockReplyChangesNothingAndSaysSo) {
+  blocks().GetClick(BlockId::Ad104);
+  device.channel.sendNextCmd();
+  answer(counting(10, 100));
+  blocks().mainDisconnected();  // the grid is no longer current
   blocks().GetClick(BlockId::Ad104);
   device.channel.sendNextCmd();
   answer(counting(9, 1));  // 36 of 40 bytes
   EXPECT_EQ(shell().errorBar[1], "Short reply 16: 36 of 40 bytes");
-  EXPECT_EQ(cells(BlockId::Ad104)[8], "9");
-  EXPECT_EQ(cells(BlockId::Ad104)[9], "0");
+  EXPECT_EQ(blocks().controls.message, "GetHBM: short reply");
+  EXPECT_EQ(cells(BlockId::Ad104)[0], "100");
+  EXPECT_EQ(cells(BlockId::Ad104)[9], "109");
+  EXPECT_EQ(blocks().values(BlockId::Ad104)[9], 109u);
+  EXPECT_FALSE(blocks().controls.current[index(BlockId::Ad104)]);
+
+  blocks().GetClick(BlockId::Sys);
+  device.channel.sendNextCmd();
+  answer(Bytes{});  // a bare acknowledgement
+  EXPECT_EQ(cells(BlockId::Sys)[0], "");
+  EXPECT_THROW(blocks().SetClick(BlockId::Sys), RequestRefused);
+  device.channel.sendNextCmd();
+  EXPECT_TRUE(lan2().writes.empty());
 }
 
 TEST_F(ConfigBlocksTest, GetPesoOnShowsTheSixCountersInEdit5) {

@@ -185,8 +185,8 @@ TEST_F(LabelPrinterTest, ValidityTableFillsFourColumnsByNineRows) {
   EXPECT_EQ(shell().errorBar[1], "");
   printer().GetPrValidClick();
   exchange(Bytes(10, 9));
-  EXPECT_EQ(controls().validity[9], 9);
-  EXPECT_EQ(controls().validity[10], 0) << "what did not arrive reads as zero";
+  EXPECT_EQ(controls().validity[9], 209) << "a short reply changes nothing";
+  EXPECT_EQ(controls().validity[4 * 8 + 3], 235);
   EXPECT_EQ(shell().errorBar[1], "Short reply 42: 10 of 36 bytes");
 }
 
@@ -225,13 +225,19 @@ TEST_F(LabelPrinterTest, RejectTextsReadCutAt99AndWriteBackWithValueOne) {
   }
 }
 
-TEST_F(LabelPrinterTest, AShortReply43FillsWithZerosAndIsReported) {
+TEST_F(LabelPrinterTest, AShortReply43ChangesNoTextNorValueAndIsReported) {
+  Bytes block(816, 0);
+  std::copy_n("Old7", 4, block.begin() + 700);
+  block[814] = 5;  // value 7
+  printer().GetErLbClick();
+  exchange(block);
   Bytes part(150, 0);
   std::copy_n("P1", 2, part.begin() + 100);
   printer().GetErLbClick();
   exchange(part);
-  EXPECT_EQ(controls().erLbTexts[1], "P1");
-  EXPECT_EQ(controls().erLbTexts[7], "");
+  EXPECT_EQ(controls().erLbTexts[1], "");
+  EXPECT_EQ(controls().erLbTexts[7], "Old7");
+  EXPECT_EQ(controls().erLbValues[7], "5");
   EXPECT_EQ(shell().errorBar[1], "Short reply 43: 150 of 816 bytes");
 }
 

@@ -69,8 +69,13 @@ TEST_F(LiveStatusTest, StatusFieldsAreDecodedAndShownExactly) {
   EXPECT_EQ(shell().errorBar[1], "");
 }
 
-TEST_F(LiveStatusTest, ShortStatusReadsMissingBytesAsZeroAndSaysSo) {
+TEST_F(LiveStatusTest, AShortStatusShowsNothingAsTheDevicesAndSaysSo) {
   connectMain();
+  Bytes whole(56, 0);
+  whole[4] = 7;
+  whole[20] = 3;
+  whole[46] = 2;
+  ask(51, whole);
   Bytes p(40, 0);
   p[4] = 5;
   p[20] = 9;
@@ -80,9 +85,9 @@ TEST_F(LiveStatusTest, ShortStatusReadsMissingBytesAsZeroAndSaysSo) {
   });
   ask(51, p);
   EXPECT_EQ(told, (std::vector<std::array<size_t, 3>>{{51, 40, 56}}));
-  EXPECT_EQ(shell().statusBar[1], "Ls 0 T 5 Rs 0 St 0");
-  EXPECT_EQ(device.liveStatus.fields().peso, "9 0 0 0 0 0");
-  EXPECT_EQ(device.liveStatus.fields().errorApp, "0");
+  EXPECT_EQ(shell().statusBar[1], "Ls 0 T 7 Rs 0 St 0");
+  EXPECT_EQ(device.liveStatus.fields().peso, "3 0 0 0 0 0");
+  EXPECT_EQ(device.liveStatus.fields().errorApp, "2");
   EXPECT_EQ(shell().errorBar[1], "Short reply 51: 40 of 56 bytes");
   // A longer status is fine: only the first 56 bytes are read.
   shell().errorBar[1].clear();

@@ -98,14 +98,18 @@ TEST_F(MemoryAccessTest, EepromReadFillsOnlyThePageLengthAndKeepsTheOtherCells) 
   EXPECT_EQ(c.memEEpPag[2], "102");
 }
 
-TEST_F(MemoryAccessTest, EepromReadShortOfThePageKeepsWhatDidNotArrive) {
+TEST_F(MemoryAccessTest, AnEepromReadShortOfThePageChangesNothing) {
   c.numBPg = 4;
+  device.memoryAccess.RD_EEPClick();
+  sendParams();
+  lan2().receive(replyFrame(17, hex("01 0A 0B 0C 0D")));
   device.memoryAccess.RD_EEPClick();
   sendParams();
   lan2().receive(replyFrame(17, hex("00 05 06")));
   EXPECT_EQ(shell().errorBar[1], "Short reply 17: 3 of 5 bytes");
-  EXPECT_EQ(c.memEEpPag[1], "6");
-  EXPECT_EQ(c.memEEpPag[2], "0");
+  EXPECT_EQ(c.stEEP, "1");
+  EXPECT_EQ(c.memEEpPag[0], "10");
+  EXPECT_EQ(c.memEEpPag[2], "12");
 }
 
 TEST_F(MemoryAccessTest, EepromWriteSendsThePageLengthOfCellsLowBytesInRowOrder) {
@@ -133,9 +137,12 @@ TEST_F(MemoryAccessTest, EepromWriteSendsThePageLengthOfCellsLowBytesInRowOrder)
 TEST_F(MemoryAccessTest, ShortReplyOfARamReadIsReported) {
   device.memoryAccess.RD_RAMClick();
   sendParams();
+  lan2().receive(replyFrame(12, hex("04 03 02 01")));
+  device.memoryAccess.RD_RAMClick();
+  sendParams();
   lan2().receive(replyFrame(12, hex("01 02")));
   EXPECT_EQ(shell().errorBar[1], "Short reply 12: 2 of 4 bytes");
-  EXPECT_EQ(c.dataX, "00000201");
+  EXPECT_EQ(c.dataX, "01020304") << "a short reply changes nothing";
 }
 
 TEST_F(MemoryAccessTest, BarcodeDumpHasAnEmptyLineBeforeEachGroupOf64) {

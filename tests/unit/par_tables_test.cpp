@@ -208,7 +208,7 @@ TEST_F(ParTablesTest, DeviceThatAnnouncesMoreThanTheStoreHoldsIsClampedToItsLimi
   EXPECT_EQ(shell().errorBar[1], "");
 }
 
-TEST_F(ParTablesTest, ShortDescriptorReadsMissingBytesAsZeroAndTheSweepGoesOn) {
+TEST_F(ParTablesTest, AShortDescriptorStopsTheSweepAndChangesNothing) {
   dev.tables[0].params[0].def = 0x00070001;
   connectMain();
   device.channel.clearQueue();
@@ -221,12 +221,12 @@ TEST_F(ParTablesTest, ShortDescriptorReadsMissingBytesAsZeroAndTheSweepGoesOn) {
   shortOne.resize(shortOne.size() - 6);  // default cut in half, value missing
   lan2().receive(replyFrame(64, shortOne));
   EXPECT_EQ(shell().errorBar[1], "Short reply 64: 243 of 249 bytes");
-  EXPECT_EQ(tables().store().table(0).params[0].max, 5000u);
-  EXPECT_EQ(tables().store().table(0).params[0].def, 0x0001u);  // its high half did not arrive
-  EXPECT_EQ(tables().store().table(0).params[0].value, 0u);
-  ASSERT_EQ(lan2().writes.size(), 1u);
-  EXPECT_EQ(lan2().writes[0].at(7), 64);
-  EXPECT_EQ(lan2().writes[0].at(9), 1);  // row 1 next
+  EXPECT_EQ(tables().store().table(0).params[0].max, 0u);
+  EXPECT_EQ(tables().store().table(0).params[0].def, 0u);
+  EXPECT_EQ(tables().store().table(0).params[0].name, "");
+  EXPECT_EQ(tables().controls.progress, "Reading table 1 of 3 stopped: short reply to parameter 1");
+  device.channel.sendNextCmd();
+  EXPECT_TRUE(lan2().writes.empty()) << "the sweep goes no further";
 }
 
 // The save panel and the file group stay, so what was read can still be saved to a file.

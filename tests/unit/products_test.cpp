@@ -299,8 +299,11 @@ TEST_F(ProductsTest, ShortRepliesAreReported) {
   lan2().writes.clear();
   lan2().receive(replyFrame(50, record));
   EXPECT_EQ(shortReplies, (std::vector<std::pair<size_t, size_t>>{{70, 74}}));
-  EXPECT_EQ(store().intField(0, 2), 10u);
-  EXPECT_EQ(store().intField(0, 3), 0u);  // the missing bytes read as zero
+  // A short record changes nothing of the product held.
+  EXPECT_EQ(store().intField(0, 2), dev.products[0].ints[1]);
+  EXPECT_EQ(store().intField(0, 3), dev.products[0].ints[2]);
+  EXPECT_NE(store().intField(0, 3), 0u);
+  EXPECT_EQ(page().progress, "Reading product 0 stopped: short reply");
 }
 
 TEST_F(ProductsTest, ASweepThatLosesItsReplyStopsAndSaysSo) {
@@ -348,9 +351,7 @@ TEST_F(ProductsTest, AShortCountIsAShortReplyAndNoCount) {
     lan2().receive(replyFrame(50, Bytes(have, 0)));
     EXPECT_EQ(shortReplies, (std::vector<std::pair<size_t, size_t>>{{have, 4}})) << have;
     EXPECT_EQ(store().count(), held) << have;
-    EXPECT_EQ(
-        page().progress,
-        format("Reading the product count stopped: the reply was short (%zu of 4 bytes)", have));
+    EXPECT_EQ(page().progress, "Reading the product count stopped: short reply") << have;
     EXPECT_FALSE(products().busy());
     EXPECT_EQ(device.channel.queue().size(), 0u);
     device.connection.LanOffClick();

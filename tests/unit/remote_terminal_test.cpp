@@ -162,21 +162,20 @@ TEST_F(RemoteTerminalTest, DisplaySlotsEndAtZeroAndNeverShowTheirLastByte) {
 
 // A display reply shorter than 16 slots: what arrived is shown, the rest reads
 // as empty lines, and the reply is reported short.
-TEST_F(RemoteTerminalTest, ShortDisplayReplyShowsWhatArrivedAndIsReported) {
+TEST_F(RemoteTerminalTest, AShortDisplayReplyChangesTheScreenNotAndIsReported) {
   connectMain();
   std::vector<std::tuple<int, size_t, size_t>> shortReplies;
   Subscription<Cmd, size_t, size_t> s(device.channel.onShortReply,
                                       [&](Cmd c, size_t have, size_t wanted) {
                                         shortReplies.emplace_back(codeNumber(c), have, wanted);
                                       });
-  Bytes p = display();
-  p.resize(2 * kDisplaySlot + 3);  // two slots and "Lin" of the third
+  ask(3, display());
+  const std::vector<std::string> shown = terminal().controls().memo4;
+  ASSERT_EQ(shown.size(), 16u);
+  Bytes p(2 * kDisplaySlot + 3, 'x');  // two slots and three bytes of the third
   ask(3, p);
-  const auto& memo = terminal().controls().memo4;
-  ASSERT_EQ(memo.size(), 16u);
-  EXPECT_EQ(memo[1], "Line 1");
-  EXPECT_EQ(memo[2], "Lin");
-  EXPECT_EQ(memo[15], "");
+  EXPECT_EQ(terminal().controls().memo4, shown);
+  EXPECT_EQ(shown[15], "Line 15");
   ASSERT_EQ(shortReplies.size(), 1u);
   EXPECT_EQ(shortReplies[0], std::make_tuple(3, size_t{65}, size_t{496}));
   EXPECT_EQ(shell().errorBar[1], "Short reply 3: 65 of 496 bytes");

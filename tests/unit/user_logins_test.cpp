@@ -154,7 +154,7 @@ TEST_F(UserLoginsTest, SetSelUserSendsMessage554ButMemo10DoesNotShowIt) {
   EXPECT_EQ(seen[0].text, "554\t(user account, not shown)");
 }
 
-TEST_F(UserLoginsTest, ShortReplyLeavesMissingSlotsEmptyAndIsReported) {
+TEST_F(UserLoginsTest, AShortReplyChangesNoAccountAndIsReported) {
   read(deviceBlock());
   size_t shortCode = 0, have = 0, wanted = 0;
   const auto id = device.channel.onShortReply.connect([&](Cmd code, size_t h, size_t w) {
@@ -168,11 +168,11 @@ TEST_F(UserLoginsTest, ShortReplyLeavesMissingSlotsEmptyAndIsReported) {
   EXPECT_EQ(wanted, kUserBlockSize);
   const UserAccounts a = logins().accounts();
   EXPECT_EQ(a[9].login, "lg9");
-  EXPECT_EQ(a[0].password, "pw0");
-  EXPECT_EQ(a[1].password, "") << "nothing of the earlier read is left over";
-  EXPECT_EQ(a[0].name, "");
-  EXPECT_EQ(controls().grid[10][3], "");
-  EXPECT_NE(shell().errorBar[1].find("Short reply 38"), std::string::npos);
+  EXPECT_EQ(a[1].password, "pw1") << "the earlier read is kept whole";
+  EXPECT_EQ(a[0].name, "name 0");
+  EXPECT_EQ(controls().grid[10][3], "name 9");
+  EXPECT_EQ(controls().message, "Get All: short reply");
+  EXPECT_EQ(shell().errorBar[1], "Short reply 38: 70 of 404 bytes");
 }
 
 TEST_F(UserLoginsTest, TrafficLogHidesTheAccountsBothWays) {

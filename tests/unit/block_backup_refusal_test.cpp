@@ -1,10 +1,11 @@
-#include "config/block_backup_guard.h"
+#include "config/block_backup_refusal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 
+#include "config/block_backup_file.h"
 #include "support/link_fixture.h"
 
 using namespace vantor;
@@ -12,7 +13,7 @@ using namespace vantor::test;
 
 namespace {
 
-// What reaches the guard: a reply of the main port with a payload of this
+// What reaches the blocks: a reply of the main port with a payload of this
 // many bytes, or (code 0) a block backup loaded from a file.
 struct Event {
   Cmd code;
@@ -39,9 +40,9 @@ std::vector<Case> cases() {
       {"one block read", {{readCode(Zero), bytesOf(Zero)}}, {Comm, ProdPar, Ad104, Sys, Sorter}},
       {"every block read", everyRead, {}},
       {"a short reply does not fill its block", {{readCode(Sys), bytesOf(Sys) - 1}}, all},
-      {"a short reply after a whole one empties it again",
+      {"a short reply after a whole one keeps what was read",
        {{readCode(Sys), bytesOf(Sys)}, {readCode(Sys), 4}},
-       all},
+       {Comm, Zero, ProdPar, Ad104, Sorter}},
       {"a longer reply fills it",
        {{readCode(Sorter), bytesOf(Sorter) + 8}},
        {Comm, Zero, ProdPar, Ad104, Sys}},
@@ -51,12 +52,12 @@ std::vector<Case> cases() {
         {Cmd::StatusPoll, 56}},
        all},
       {"a loaded backup fills all six", {kLoaded}, {}},
-      {"a short read after a load", {kLoaded, {readCode(Ad104), 0}}, {Ad104}},
+      {"a short read after a load keeps the load", {kLoaded, {readCode(Ad104), 0}}, {}},
   };
 }
 
-struct BlockBackupGuardTest : LinkFixture, ::testing::WithParamInterface<Case> {
-  BlockBackupGuard guard{device.channel};
+struct BlockFilledTest : LinkFixture, ::testing::WithParamInterface<Case> {
+  ConfigBlocks& blocks() { return device.configBlocks; }
 };
 
 Bytes payloadOf(size_t bytes) {
@@ -68,24 +69,24 @@ Bytes payloadOf(size_t bytes) {
 }  // namespace
 
 // The replies come through the main port as the device sends them.
-TEST_P(BlockBackupGuardTest, FollowsReadsAndLoads) {
+TEST_P(BlockFilledTest, FollowsReadsAndLoads) {
   connectMain();
   for (const Event& e : GetParam().events) {
     if (e.code == Cmd::ReplyCodeOnly)
-      guard.backupLoaded();
+      blocks().takeBackupImage(Bytes(kBlockBackupSize), "backup.bin");
     else
       ask(codeNumber(e.code), payloadOf(e.bytes));
   }
-  EXPECT_EQ(guard.missing(), GetParam().missing);
+  EXPECT_EQ(blocks().missing(), GetParam().missing);
   for (BlockId id : kBackupOrder) {
     const bool missing = std::find(GetParam().missing.begin(), GetParam().missing.end(), id) !=
                          GetParam().missing.end();
-    EXPECT_EQ(guard.filled(id), !missing) << blockLayout(id).block;
+    EXPECT_EQ(blocks().filled(id), !missing) << blockLayout(id).block;
   }
-  EXPECT_EQ(blockBackupRefusal(guard.missing()).has_value(), !GetParam().missing.empty());
+  EXPECT_EQ(blockBackupRefusal(blocks().missing()).has_value(), !GetParam().missing.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, BlockBackupGuardTest, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Events, BlockFilledTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& param) {
                            std::string name = param.param.name;
                            for (char& c : name)
