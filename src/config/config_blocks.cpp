@@ -111,6 +111,8 @@ void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
   payload.require(4 * v.size());
   controls.current[index(layout->id)] = true;
   filled_[index(layout->id)] = true;
+  // A whole read ends what the line said of an earlier failed one.
+  if (controls.message.starts_with(std::string(layout->getButton) + ":")) controls.message.clear();
   for (size_t i = 0; i < v.size(); ++i) v[i] = payload.u32(4 * i);
   showBlock(layout->id);
   changed();

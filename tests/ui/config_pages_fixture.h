@@ -362,6 +362,7 @@ class ConfigPagesFixture : public WindowFixture {
       click("ReadFilePar");
     } else if (button == QLatin1String("SetAllPar")) {
       w_->pages()->setCurrentWidget(find("System"));
+      QVERIFY(device().configBlocks.takeBackupImage(Bytes(340, 1), "blocks.bin"));
     }
     device().channel.clearQueue();
     dev_.requests.clear();

@@ -199,8 +199,8 @@ class TestConfigBlocksPage : public QObject, public ConfigPagesFixture {
       choice = loaded;
       click("GetParFile");
     } else {
-      // A short reply leaves zeros in its block: still missing. The message
-      // follows the reads as they arrive.
+      // A short reply fills nothing: still missing. The message follows the
+      // reads as they arrive.
       const BlockLayout& sys = blockLayout(BlockId::Sys);
       ask(codeNumber(sys.readCode), Bytes(sys.bytes() - 4, 1));
       refused({"GetComm", "GetZero", "GetProd", "GetHBM", "GetSys", "GetSorter"});

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "base/data_dir.h"
@@ -240,6 +241,43 @@ class TestWindowSim : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(w.errorBar()->text(0), QStringLiteral("Conect Master"), 15000);
     const QString now = w.statusBar()->text(1);
     QTRY_VERIFY_WITH_TIMEOUT(w.statusBar()->text(1) != now, 15000);
+    QTest::mouseClick(find<QPushButton>(w, "LanOff"), Qt::LeftButton);
+  }
+
+  // A device answering bare ACKs: "GetSys" changes neither the grid nor its
+  // mark, "SetSys" is refused before anything is sent, and the device's system
+  // block is what it was (read once the fault is cleared).
+  void aShortSystemReadIsNeverWrittenBack() {
+    const QString host = QString(loopback::kWindowSim.host(4));
+    Simulator sim(host);
+    QVERIFY(sim.ready());
+    QtSeams seams;
+    TQXVantor w(seams,
+                WindowStart{withTrailingSlash(dir_->path().toStdString()), host.toStdString()});
+    QStringList refused;
+    setErrorPresenter([&](QWidget*, const QString& text) { refused << text; });
+    w.device().access.passwordDialogClosed("Velmor");
+    QTest::mouseClick(find<QPushButton>(w, "LanOn"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.statusBar()->text(1).startsWith(QStringLiteral("Ls ")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.device().parTables.busy(), 15000);  // the automatic table read
+    const ConfigBlocksControls& blocks = w.device().configBlocks.controls;
+    sim.control(QStringLiteral("fault short"));
+    find<QPushButton>(w, "GetSys")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(blocks.message),
+                              QStringLiteral("GetSys: short reply"), 10000);
+    QCOMPARE(QString::fromStdString(blocks.cells[index(BlockId::Sys)].front()), QString());
+    QVERIFY(!blocks.current[index(BlockId::Sys)]);
+    find<QPushButton>(w, "SetSys")->click();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.front().contains(QStringLiteral("holds no good read")),
+             qPrintable(refused.front()));
+    QVERIFY(w.device().channel.queue().size() == 0);
+
+    sim.control(QStringLiteral("clear"));
+    find<QPushButton>(w, "GetSys")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(blocks.current[index(BlockId::Sys)], 10000);
+    const std::vector<std::string>& cells = blocks.cells[index(BlockId::Sys)];
+    QVERIFY(std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return c != "0"; }));
     QTest::mouseClick(find<QPushButton>(w, "LanOff"), Qt::LeftButton);
   }
 
