@@ -292,6 +292,36 @@ class TestProductsPage : public QObject, public WindowFixture {
     QCOMPARE(cell(1), QString("1000"));
   }
 
+  // The line simulator's box shows a product's texts in the device's code page
+  // and sends a typed barcode in it: "€Ç" goes out as 0x80 0xC7, and a
+  // character the code page cannot hold is refused naming the field.
+  void simBoxSendsTheDevicesBytes() {
+    dev_.products[1].texts = {"P\x80\xC7", "Feij\xE3o"};
+    loadAll();
+    auto* list = find<QComboBox>("ListBoxProd");
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    w_->repaintNow();
+    QCOMPARE(find<QLineEdit>("Edit1")->text(), QString::fromUcs4(U"P\u20AC\u00C7"));
+    QCOMPARE(find<QLineEdit>("Edit3")->text(), QString::fromUcs4(U"Feij\u00E3o"));
+    auto* barCode0 = find<QLineEdit>("BarCode0");
+    barCode0->selectAll();
+    QTest::sendKeyEvent(QTest::Click, barCode0, Qt::Key_unknown, QString::fromUcs4(U"\u20AC\u00C7"),
+                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, barCode0, Qt::Key_unknown, QString::fromUcs4(U"\u2713"),
+                        Qt::NoModifier);
+    QCOMPARE(messages_, QStringList{QString::fromUcs4(
+                            U"BarCode0: \"\u2713\" cannot be sent to the device (not in its code "
+                            U"page)")});
+    QCOMPARE(barCode0->text(), QString::fromUcs4(U"\u20AC\u00C7"));
+    dev_.requests.clear();
+    click("SetBar0");
+    serve();
+    QCOMPARE(dev_.requests.at(0).first, 30);
+    const Bytes& sent = dev_.requests.at(0).second;
+    QCOMPARE(std::string(sent.end() - 4, sent.end()), std::string("\x02\x80\xC7\x03"));
+  }
+
   // The line simulator's box: its controls, the chosen product's code as the
   // serial prefix, a prefix that is no number getting no check digit, the
   // second reader hidden, AutoFill, the injected weight, Button5 of the QX3
