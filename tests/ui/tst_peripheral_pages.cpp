@@ -218,6 +218,17 @@ class TestPeripheralPages : public QObject, public WindowFixture {
     save("vantor-reg.png");
   }
 
+  // The integrator's messages are the device's code page: Memo2 shows them as
+  // their characters.
+  void regMemoShowsTheDevicesCharacters() {
+    w_->pages()->setCurrentWidget(find("Reg"));
+    portRec().receive(frameIntegratorText("701\tJo\xE3o \x80\x81"));
+    w_->repaintNow();
+    QVERIFY2(find<QPlainTextEdit>("Memo2")->toPlainText().endsWith(
+                 QString::fromUcs4(U"\n701\tJo\u00E3o \u20AC\u0081")),
+             qPrintable(find<QPlainTextEdit>("Memo2")->toPlainText().right(40)));
+  }
+
   // 20 000 messages in one go: the memos show the newest 5000 lines and the
   // repaint takes a moment, not the window.
   void aFloodKeepsTheNewestLines() {
