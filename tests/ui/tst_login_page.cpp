@@ -143,7 +143,8 @@ class TestLoginPage : public QObject, vantor::test::WindowFixture {
 
   // Logins, passwords and names are Windows-1252 bytes: a name shows as its
   // characters and goes back unchanged after an edit, a typed "Ç" goes out as
-  // 0xC7, and a character the code page cannot hold is refused naming the cell.
+  // 0xC7 and a typed password "ç1" as E7 31, and a character the code page cannot hold is refused
+  // naming the cell.
   void deviceTextsKeepTheirBytes() {
     QStringList messages;
     setErrorPresenter([&messages](QWidget*, const QString& text) { messages << text; });
@@ -166,6 +167,10 @@ class TestLoginPage : public QObject, vantor::test::WindowFixture {
                            U"User 4, Nome: \"\u2713\" cannot be sent to the device (not in its "
                            U"code page)")});
     QCOMPARE(grid->item(4, 3)->text(), QStringLiteral("N"));
+    clickCell(grid, 3, 2);
+    QTest::sendKeyEvent(QTest::Click, find<QLineEdit>("PswSel"), Qt::Key_unknown,
+                        QString::fromUcs4(U"\u00E71"), Qt::NoModifier);
+    clickCell(grid, 5, 1);  // leaves the overlay
     click("SetLogin");
     device().channel.sendNextCmd();
     const Bytes frame = lan2().takeWrite();
@@ -177,6 +182,8 @@ class TestLoginPage : public QObject, vantor::test::WindowFixture {
     QCOMPARE(text(190, 21), name1 + "!");
     QCOMPARE(text(6, 6), std::string("\xC7"));
     QCOMPARE(text(190 + 3 * 21, 21), std::string("N"));
+    QCOMPARE(text(60 + 2 * 13, 13), std::string("\xE7"
+                                                "1"));  // the typed password of user 3
     setErrorPresenter(nullptr);
   }
 };
