@@ -113,14 +113,14 @@ void ParamsCommand::show(const ParTables& tables) const {
       nlohmann::ordered_json params = nlohmann::ordered_json::array();
       for (size_t r = 0; r < table.paramCount; ++r) {
         const ParDescriptor& p = table.params[r];
-        params.push_back({{"name", p.name},
+        params.push_back({{"name", deviceJson(p.name)},
                           {"value", p.value},
-                          {"unit", p.unit},
+                          {"unit", deviceJson(p.unit)},
                           {"min", p.min},
                           {"max", p.max},
                           {"default", p.def}});
       }
-      list.push_back({{"name", table.name}, {"parameters", std::move(params)}});
+      list.push_back({{"name", deviceJson(table.name)}, {"parameters", std::move(params)}});
     }
     printJson({{"tables", std::move(list)}});
     return;

@@ -140,13 +140,15 @@ void ProductsCommand::show(const ProdStore& store) const {
   const ProdStructure& s = store.structure();
   if (json_) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array(), list = fields;
-    for (size_t f = 0; f < s.fieldCount(); ++f) fields.push_back(store.descriptor(f).name);
+    for (size_t f = 0; f < s.fieldCount(); ++f)
+      fields.push_back(deviceJson(store.descriptor(f).name));
     for (size_t n = 0; n < store.count(); ++n) {
-      nlohmann::ordered_json product = {{store.descriptor(0).name, n}};
+      nlohmann::ordered_json product = {{deviceJson(store.descriptor(0).name), n}};
       for (size_t k = 1; k <= s.intFieldCount(); ++k)
-        product[store.descriptor(k).name] = static_cast<int32_t>(store.intField(n, k));
+        product[deviceJson(store.descriptor(k).name)] = static_cast<int32_t>(store.intField(n, k));
       for (size_t f = 0; f < s.textCount(); ++f)
-        product[store.descriptor(s.intCount + f).name] = store.textField(n, f);
+        product[deviceJson(store.descriptor(s.intCount + f).name)] =
+            deviceJson(store.textField(n, f));
       list.push_back(std::move(product));
     }
     printJson({{"fields", std::move(fields)}, {"products", std::move(list)}});

@@ -117,7 +117,10 @@ void SnapshotCommand::printDifferences(const std::vector<CellDifference>& differ
   }
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const CellDifference& d : differences)
-    list.push_back({{"part", d.part}, {"name", d.name}, {"first", d.first}, {"second", d.second}});
+    list.push_back({{"part", d.part},
+                    {"name", deviceJson(d.name)},
+                    {"first", deviceJson(d.first)},
+                    {"second", deviceJson(d.second)}});
   printJson({{"first", sides.first},
              {"second", sides.second},
              {"equal", differences.empty()},

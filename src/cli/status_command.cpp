@@ -20,7 +20,8 @@ nlohmann::ordered_json statusDocument(const LiveStatus& live) {
   const LiveStatusFields& f = live.fields();
   const LiveStatusNumbers& n = f.numbers;
   const std::string& version = live.version();
-  return {{"Version", version.substr(std::min(version.find_first_not_of(' '), version.size()))},
+  return {{"Version",
+           deviceJson(version.substr(std::min(version.find_first_not_of(' '), version.size())))},
           {"Status", {{"Ls", n.ls}, {"T", n.t}, {"Rs", n.rs}, {"St", n.st}}},
           {"ComStat", n.comStat},
           {"Port2", n.port2},

@@ -80,9 +80,9 @@ void UsersCommand::show(const UserAccounts& accounts) const {
     for (size_t i = 0; i < kUserCount; ++i) {
       nlohmann::ordered_json entry = nlohmann::ordered_json::object();
       entry["slot"] = i + 1;
-      entry["login"] = accounts[i].login;
-      if (o_.showPasswords) entry["password"] = accounts[i].password;
-      entry["name"] = accounts[i].name;
+      entry["login"] = deviceJson(accounts[i].login);
+      if (o_.showPasswords) entry["password"] = deviceJson(accounts[i].password);
+      entry["name"] = deviceJson(accounts[i].name);
       document.push_back(std::move(entry));
     }
     printJson(document);

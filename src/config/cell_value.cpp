@@ -1,5 +1,6 @@
 #include "config/cell_value.h"
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 
 namespace vantor {
@@ -16,8 +17,7 @@ std::string_view trimBlanks(std::string_view s) {
 }  // namespace
 
 CellConversionError::CellConversionError(std::string_view cell)
-    : std::runtime_error(format("'%.*s' is not a valid integer value",
-                                static_cast<int>(cell.size()), cell.data())),
+    : std::runtime_error(format("'%s' is not a valid integer value", printableText(cell).c_str())),
       cell_(cell) {}
 
 std::optional<uint32_t> parseCell32(std::string_view text) {

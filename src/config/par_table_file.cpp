@@ -1,5 +1,6 @@
 #include "config/par_table_file.h"
 
+#include "base/printable_text.h"
 #include "base/split_tab_fields.h"
 #include "base/text_format.h"
 #include "config/cell_value.h"
@@ -86,10 +87,12 @@ void ParTableFileReader::findGaps() {
   for (size_t t = 0; t < store_.tableCount(); ++t) {
     const ParTable& table = store_.table(t);
     if (t >= titles)
-      missing += format("%s%zu %s", missing.empty() ? "" : ", ", t, table.name.c_str());
+      missing +=
+          format("%s%zu %s", missing.empty() ? "" : ", ", t, printableText(table.name).c_str());
     else if (rowsInFile_[t] < table.paramCount)
-      gaps_.push_back(format("%zu %s: %zu of its %u parameters in the file", t, table.name.c_str(),
-                             rowsInFile_[t], static_cast<unsigned>(table.paramCount)));
+      gaps_.push_back(format("%zu %s: %zu of its %u parameters in the file", t,
+                             printableText(table.name).c_str(), rowsInFile_[t],
+                             static_cast<unsigned>(table.paramCount)));
   }
   if (!missing.empty()) gaps_.push_back("not in the file: " + missing);
   for (const std::string& gap : gaps_) message(gap);
@@ -128,16 +131,18 @@ void ParTableFileReader::parameterLine(std::string_view nameField, std::string_v
   ParTable& table = store_.table(static_cast<size_t>(table_));
   const std::string name(nameField);
   if (row_ >= table.paramCount || name != table.params[row_].name) {
-    message(format("%zu not found->> %s", row_, name.c_str()));
+    message(format("%zu not found->> %s", row_, printableText(name).c_str()));
     return;
   }
   ParDescriptor& d = table.params[row_];
   const std::string text(valueText);
   const std::optional<uint32_t> v = parseCell32(text);
   if (!v)
-    message(format("%zu not a number->> %s %s", row_, name.c_str(), text.c_str()));
+    message(format("%zu not a number->> %s %s", row_, printableText(name).c_str(),
+                   printableText(text).c_str()));
   else if (!d.accepts(*v))
-    message(format("%zu out of range->> %s %s", row_, name.c_str(), text.c_str()));
+    message(format("%zu out of range->> %s %s", row_, printableText(name).c_str(),
+                   printableText(text).c_str()));
   else
     d.value = *v;
 }

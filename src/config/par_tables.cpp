@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "access/access_control.h"
+#include "base/printable_text.h"
 #include "base/text_format.h"
 #include "config/cell_value.h"
 
@@ -101,8 +102,8 @@ void ParTables::descriptorReply(PayloadReader& payload) {
       reading_ = false;
       controls.progress.clear();
       const ParTable& read = store_.table(readTable_);
-      controls.message =
-          format("Table %s read: %d values", read.name.c_str(), static_cast<int>(read.paramCount));
+      controls.message = format("Table %s read: %d values", printableText(read.name).c_str(),
+                                static_cast<int>(read.paramCount));
       showTable(controls.listTabsIndex);
     }
   }
@@ -112,8 +113,8 @@ void ParTables::descriptorReply(PayloadReader& payload) {
 void ParTables::tableWritten() {
   const ParTable& written = store_.table(writeTable_);
   if (!saveAllMode_) {
-    controls.message = withKeptCells(
-        format("Table %s written: %d values", written.name.c_str(), written.paramCount));
+    controls.message = withKeptCells(format(
+        "Table %s written: %d values", printableText(written.name).c_str(), written.paramCount));
     keptCells_.clear();
     changed();
     return;
@@ -275,9 +276,9 @@ bool ParTables::checkAndStore() {
       }
       // Out of limits: the cell shows the stored value again.
       if (revertedCount++ == 0)
-        reverted =
-            format("%s: %s outside %s..%s, kept %s", d.name.c_str(), cell.c_str(),
-                   cellText(d.min).c_str(), cellText(d.max).c_str(), cellText(d.value).c_str());
+        reverted = format("%s: %s outside %s..%s, kept %s", printableText(d.name).c_str(),
+                          printableText(cell).c_str(), cellText(d.min).c_str(),
+                          cellText(d.max).c_str(), cellText(d.value).c_str());
       cell = cellText(d.value);
     }
   } catch (const CellConversionError&) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 #include "config/cell_value.h"
 
@@ -41,7 +42,8 @@ std::vector<std::string> prodTableFileWarnings(const ProdStore& store) {
                                                                            : nullptr;
       if (what)
         out.push_back(format("Product %zu, %s: the text holds %s and does not read back as it is",
-                             n, store.descriptor(s.intCount + f).name.c_str(), what));
+                             n, printableText(store.descriptor(s.intCount + f).name).c_str(),
+                             what));
     }
   }
   return out;
@@ -107,14 +109,15 @@ void ProdTableFileReader::findGaps() {
     gaps_.push_back(format("line %zu has no line end: the file is cut short", lineEnds_.line()));
   std::string missing;
   for (size_t f = line_; f < store_.structure().fieldCount(); ++f)
-    missing += (missing.empty() ? "" : ", ") + store_.descriptor(f).name;
+    missing += (missing.empty() ? "" : ", ") + printableText(store_.descriptor(f).name);
   if (!missing.empty()) gaps_.push_back("not in the file: " + missing);
   for (const std::string& gap : gaps_) keep(gap);
 }
 
 void ProdTableFileReader::endLine() {
   if (!cell_.empty())
-    message(format("Line %zu: text after the last \";\" ignored: %s", line_ + 1, cell_.c_str()));
+    message(format("Line %zu: text after the last \";\" ignored: %s", line_ + 1,
+                   printableText(cell_).c_str()));
   cell_.clear();
   cellCut_ = false;
   ++line_;
@@ -140,7 +143,7 @@ void ProdTableFileReader::nameCell() {
   const ProdStructure& s = store_.structure();
   lineKnown_ = line_ < s.fieldCount();
   if (!lineKnown_ || cell_ != store_.descriptor(line_).name)
-    message(format("Not found->> %s", cell_.c_str()));
+    message(format("Not found->> %s", printableText(cell_).c_str()));
 }
 
 void ProdTableFileReader::valueCell(size_t product) {
@@ -156,11 +159,11 @@ void ProdTableFileReader::valueCell(size_t product) {
     const int32_t kept = static_cast<int32_t>(store_.intField(product, k));
     if (!v)
       message(format("Line %zu, product %zu, %s: '%s' is not a number; kept %d", line_ + 1, product,
-                     name.c_str(), cell_.c_str(), kept));
+                     printableText(name).c_str(), printableText(cell_).c_str(), kept));
     else if (!d.accepts(*v))
       message(format("Line %zu, product %zu, %s: %s is outside %d .. %d; kept %d", line_ + 1,
-                     product, name.c_str(), cell_.c_str(), static_cast<int32_t>(d.min),
-                     static_cast<int32_t>(d.max), kept));
+                     product, printableText(name).c_str(), printableText(cell_).c_str(),
+                     static_cast<int32_t>(d.min), static_cast<int32_t>(d.max), kept));
     else
       store_.setIntField(product, k, *v);
     return;
@@ -169,7 +172,7 @@ void ProdTableFileReader::valueCell(size_t product) {
   const std::string& stored = store_.setTextField(product, f, cell_);
   if (stored.size() < cell_.size())
     message(format("Line %zu, product %zu, %s: text cut to %zu characters", line_ + 1, product,
-                   name.c_str(), stored.size()));
+                   printableText(name).c_str(), stored.size()));
 }
 
 }  // namespace vantor

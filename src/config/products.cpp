@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 #include "config/cell_value.h"
 
@@ -296,7 +297,8 @@ void Products::SetSelProdClick() {
     }
     controls.badRow = static_cast<int>(k);
     const CellConversionError error(grid[k].value);
-    controls.message = format("Not written: %s: %s", grid[k].name.c_str(), error.what());
+    controls.message =
+        format("Not written: %s: %s", printableText(grid[k].name).c_str(), error.what());
     changed();
     throw error;
   }
@@ -323,8 +325,8 @@ void Products::SetSelProdClick() {
     // Out of limits: the cell shows the stored value again.
     if (revertedCount++ == 0) {
       controls.badRow = static_cast<int>(k);
-      reverted = format("%s: %s is outside %d .. %d; kept %d", d.name.c_str(),
-                        grid[k].value.c_str(), static_cast<int32_t>(d.min),
+      reverted = format("%s: %s is outside %d .. %d; kept %d", printableText(d.name).c_str(),
+                        printableText(grid[k].value).c_str(), static_cast<int32_t>(d.min),
                         static_cast<int32_t>(d.max), static_cast<int32_t>(store_.intField(n, k)));
     }
     grid[k].value = cellText(store_.intField(n, k));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/printable_text.h"
 #include "base/text_format.h"
 
 namespace vantor {
@@ -24,7 +25,7 @@ void LiveStatus::handleReply(Cmd code, PayloadReader& payload) {
 
 void LiveStatus::versionReply(PayloadReader& payload) {
   version_ = payload.text(0, payload.size());
-  shell_.setStatus(StatusPanel::Version, version_);
+  shell_.setStatus(StatusPanel::Version, printableText(version_));
   if (version_.substr(0, 5) == kModelPrefix) channel_.queueCmd(Cmd::ReadParTableList);
 }
 

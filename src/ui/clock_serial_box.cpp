@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/device_line_edit.h"
+#include "ui/device_qstring.h"
 #include "ui/guarded.h"
 #include "ui/repaint_scheduler.h"
 
@@ -65,9 +67,7 @@ ClockSerialBox::ClockSerialBox(Device& device, QWidget* parent) : QWidget(parent
   strDataSend_ = new QLineEdit(comm);
   strDataSend_->setObjectName(QStringLiteral("StrDataSend"));
   strDataSend_->setMaxLength(static_cast<int>(ClockSerial::kTextMax));
-  connect(strDataSend_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    device_.clockSerial.controls.strDataSend = text.toLatin1().toStdString();
-  });
+  bindDeviceText(strDataSend_, device_.clockSerial.controls.strDataSend, "StrDataSend");
   settings->addWidget(strDataSend_, 1);
   commLayout->addLayout(settings);
 
@@ -117,12 +117,12 @@ void ClockSerialBox::paint() {
   const ClockSerialControls& c = device_.clockSerial.controls;
   dateStr_->setText(QString::fromLatin1(c.dateStr.c_str()));
   // "Set0" and "SetFS" write the text; a text the user is typing stays.
-  const QString text = QString::fromLatin1(c.strDataSend.c_str());
+  const QString text = fromDevice(c.strDataSend);
   if (strDataSend_->text() != text && !strDataSend_->hasFocus()) strDataSend_->setText(text);
   set0_->setEnabled(c.set0Enabled);
   setFS_->setEnabled(c.setFSEnabled);
   QStringList lines;
-  for (const std::string& line : c.memo3) lines << QString::fromLatin1(line.c_str());
+  for (const std::string& line : c.memo3) lines << fromDevice(line.c_str());
   const QString memo = lines.join('\n');
   if (memo3_->toPlainText() != memo) memo3_->setPlainText(memo);
 }

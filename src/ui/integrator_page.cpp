@@ -103,8 +103,8 @@ IntegratorPage::IntegratorPage(Device& device, QWidget* parent) : QWidget(parent
   auto* memos = new QHBoxLayout;
   auto* memo2 = fixedMemo(this, "Memo2");
   auto* memo10 = fixedMemo(this, "Memo10");
-  memo2_ = std::make_unique<MemoView>(memo2, kMemoLines);
-  memo10_ = std::make_unique<MemoView>(memo10, kMemoLines);
+  memo2_ = std::make_unique<MemoView>(memo2, kMemoLines, MemoLines::Device);
+  memo10_ = std::make_unique<MemoView>(memo10, kMemoLines, MemoLines::Device);
   memos->addWidget(memo2, 1);
   memos->addWidget(memo10, 1);
   top->addLayout(memos, 1);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/device_qstring.h"
 #include "ui/guarded.h"
 #include "ui/password_echo.h"
 #include "ui/repaint_scheduler.h"
@@ -103,7 +104,8 @@ LoginPage::LoginPage(Device& device, QWidget* parent) : QWidget(parent), device_
           [this, &logins](bool on) { runGuarded(this, [&] { logins.VisSgnClick(on); }); });
   connect(grid_, &ValueGrid::valueCommitted, this,
           [this, &logins](int r, int c, const QString& text) {
-            runGuarded(this, [&] { logins.setCell(r, c, text.toStdString()); });
+            runGuarded(this, [&] { logins.setCell(r, c, toDevice(text, cellName(r, c))); });
+            repaintAreas(bit(kUserLoginsArea));  // a refused text gives way to the cell's text
           });
   connect(grid_, &QTableWidget::currentCellChanged, this, [this, &logins](int r, int) {
     runGuarded(this, [&] { logins.LoginUserTabSelectCell(r); });
@@ -113,9 +115,18 @@ LoginPage::LoginPage(Device& device, QWidget* parent) : QWidget(parent), device_
     runGuarded(this, [&] {
       const bool typed = pswSel_->isModified();
       pswSel_->setModified(false);
-      logins.PswSelExit(pswSel_->text().toStdString(), typed);
+      const std::string where =
+          "User " + logins.controls.lSelUser + ", " + logins.controls.grid[0][C::kPasswordColumn];
+      logins.PswSelExit(toDevice(pswSel_->text(), where), typed);
     });
   });
+}
+
+std::string LoginPage::cellName(int row, int column) const {
+  const C& c = device_.userLogins.controls;
+  if (row < 0 || row >= C::kRows || column < 0 || column >= C::kColumns) return "User";
+  return "User " + c.grid[static_cast<size_t>(row)][0] + ", " +
+         c.grid[0][static_cast<size_t>(column)];
 }
 
 void LoginPage::cellClicked(int row, int column) {
@@ -157,12 +168,12 @@ void LoginPage::repaintAreas(uint32_t areas) {
     for (int col = 1; col < C::kColumns; ++col)
       grid_->setText(r, col, c.grid[static_cast<size_t>(r)][static_cast<size_t>(col)]);
   for (int r = 1; r < C::kRows; ++r) {
-    const QString number = QString::fromStdString(c.grid[static_cast<size_t>(r)][0]);
+    const QString number = fromDevice(c.grid[static_cast<size_t>(r)][0]);
     if (grid_->item(r, 0)->text() != number) grid_->item(r, 0)->setText(number);
   }
   grid_->setCurrent(c.current);
   setIfChanged(message_, c.message);
-  const QString sel = QString::fromStdString(c.lSelUser);
+  const QString sel = fromDevice(c.lSelUser);
   if (lSelUser_->text() != sel) lSelUser_->setText(sel);
   if (visSgn_->isChecked() != c.visSgn) visSgn_->setChecked(c.visSgn);
   placeOverlay();

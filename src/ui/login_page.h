@@ -3,6 +3,7 @@
 // the UserLogins feature.
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 #include "app/device.h"
 
@@ -27,6 +28,8 @@ class LoginPage : public QWidget {
 
  private:
   void cellClicked(int row, int column);
+  // "User 3, Nome": the cell as a refusal names it.
+  std::string cellName(int row, int column) const;
   void placeOverlay();
 
   Device& device_;

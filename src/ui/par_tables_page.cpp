@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QStyle>
 
+#include "base/device_text.h"
 #include "ui/confirm.h"
+#include "ui/device_qstring.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/repaint_scheduler.h"
@@ -26,7 +28,7 @@ QString tablesOf(const ParTableStore& store) {
   QStringList names;
   size_t params = 0;
   for (size_t t = 0; t < store.tableCount(); ++t) {
-    names << QString::fromStdString(store.table(t).name);
+    names << fromDevice(store.table(t).name);
     params += store.table(t).paramCount;
   }
   return QStringLiteral("all %1 of the device's %2 (%3)")
@@ -91,8 +93,11 @@ void ParTablesPage::connectControls() {
 
 void ParTablesPage::cellCommitted(int row, int column, const QString& text) {
   std::vector<ParGridRow>& rows = device_.parTables.controls.gridParTabs;
-  if (column == 1 && row >= 0 && static_cast<size_t>(row) < rows.size())
-    rows[static_cast<size_t>(row)].value = text.toStdString();
+  if (column != 1 || row < 0 || static_cast<size_t>(row) >= rows.size()) return;
+  ParGridRow& cell = rows[static_cast<size_t>(row)];
+  runGuarded(this,
+             [&] { cell.value = toDevice(text, "Parameter " + deviceTextToUtf8(cell.name)); });
+  paintGrid();  // a refused text gives way to the cell's value again
 }
 
 // Without a table list the core writes nothing, and there is nothing to ask.
@@ -165,7 +170,7 @@ void ParTablesPage::paintTables() {
 void ParTablesPage::paintListTabs() {
   const ParTablesControls& c = device_.parTables.controls;
   QStringList items;
-  for (const std::string& name : c.listTabs) items << QString::fromStdString(name);
+  for (const std::string& name : c.listTabs) items << fromDevice(name);
   QComboBox* list = ui_->ListTabs;
   bool same = list->count() == items.size();
   for (int i = 0; same && i < items.size(); ++i) same = list->itemText(i) == items[i];

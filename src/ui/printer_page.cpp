@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/device_qstring.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/indicator.h"
@@ -142,9 +143,15 @@ void PrinterPage::build() {
   middle->addWidget(gridErLb_);
   connect(gridErLb_, &ValueGrid::valueCommitted, this,
           [this](int row, int column, const QString& text) {
-            if (column == 1 && row > 0 && row < static_cast<int>(LabelPrinterControls::kGridRows))
+            if (column != 1 || row <= 0 || row >= static_cast<int>(LabelPrinterControls::kGridRows))
+              return;
+            const std::string where =
+                std::string("Reject text ") + kRejectCaseLabels[static_cast<size_t>(row - 1)];
+            runGuarded(this, [&] {
               device_.labelPrinter.controls.erLbTexts[static_cast<size_t>(row)] =
-                  text.toStdString();
+                  toDevice(text, where);
+            });
+            paint();  // a refused text gives way to the cell's text again
           });
 
   // The raw printer channel.
@@ -164,7 +171,7 @@ void PrinterPage::build() {
   middle->addWidget(panel3);
   auto* memo5 = new QPlainTextEdit(this);
   memo5->setObjectName(QStringLiteral("Memo5"));
-  memo5_ = std::make_unique<MemoView>(memo5, kMemoLines);
+  memo5_ = std::make_unique<MemoView>(memo5, kMemoLines, MemoLines::Device);
   memo5->setMinimumHeight(80);
   middle->addWidget(memo5, 1);
   top->addLayout(middle, 1);

@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QStyle>
 
+#include "base/device_text.h"
 #include "ui/confirm.h"
+#include "ui/device_qstring.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/repaint_scheduler.h"
@@ -72,8 +74,11 @@ void ProductsPage::connectControls() {
 
 void ProductsPage::cellCommitted(int row, int column, const QString& text) {
   std::vector<ParGridRow>& rows = device_.products.controls.prodGrid;
-  if (column == 1 && row >= 0 && static_cast<size_t>(row) < rows.size())
-    rows[static_cast<size_t>(row)].value = text.toStdString();
+  if (column != 1 || row < 0 || static_cast<size_t>(row) >= rows.size()) return;
+  ParGridRow& cell = rows[static_cast<size_t>(row)];
+  const std::string where = "Product " + rows[0].value + ", " + deviceTextToUtf8(cell.name);
+  runGuarded(this, [&] { cell.value = toDevice(text, where); });
+  paintGrid();  // a refused text gives way to the cell's value again
 }
 
 void ProductsPage::saveAllToDevice() {
@@ -127,15 +132,15 @@ void ProductsPage::paintList() {
   QComboBox* list = ui_->ListBoxProd;
   bool same = list->count() == static_cast<int>(c.listBoxProd.size());
   for (int i = 0; same && i < list->count(); ++i)
-    same = list->itemText(i).toStdString() == c.listBoxProd[static_cast<size_t>(i)];
+    same = list->itemText(i) == fromDevice(c.listBoxProd[static_cast<size_t>(i)]);
   if (!same) {
     QStringList items;
-    for (const std::string& label : c.listBoxProd) items << QString::fromStdString(label);
+    for (const std::string& label : c.listBoxProd) items << fromDevice(label);
     list->clear();
     list->addItems(items);
   }
   if (list->currentIndex() != c.listBoxProdIndex) list->setCurrentIndex(c.listBoxProdIndex);
-  list->setToolTip(QString::fromStdString(c.listBoxProdHint));
+  list->setToolTip(fromDevice(c.listBoxProdHint));
 }
 
 void ProductsPage::paintGrid() {
@@ -149,7 +154,7 @@ void ProductsPage::paintGrid() {
     grid->setValue(static_cast<int>(r), c.prodGrid[r].value);
   grid->setBadRow(c.badRow);
   grid->setCurrent(c.current);
-  grid->setToolTip(QString::fromStdString(c.prodGridHint));
+  grid->setToolTip(fromDevice(c.prodGridHint));
   if (grid->editingRow() < 0 && c.gridRow < grid->rowCount() && grid->currentRow() != c.gridRow)
     grid->setCurrentCell(c.gridRow, 1);
 }

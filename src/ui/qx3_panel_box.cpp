@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/device_line_edit.h"
+#include "ui/device_qstring.h"
 #include "ui/guarded.h"
 #include "ui/repaint_scheduler.h"
 
@@ -42,9 +44,7 @@ Qx3PanelBox::Qx3PanelBox(Device& device, QWidget* parent)
   value->setObjectName(QStringLiteral("QX3SetPar"));
   value->setToolTip(QStringLiteral("The value SetStPar writes"));
   value->setMaxLength(static_cast<int>(Qx3Panel::kPassThroughMax) - 3);
-  connect(value, &QLineEdit::textEdited, this, [this](const QString& text) {
-    device_.qx3Panel.controls.qx3SetPar = text.toLatin1().toStdString();
-  });
+  bindDeviceText(value, device_.qx3Panel.controls.qx3SetPar, "QX3SetPar");
   row->addWidget(value);
   qx3Par_ = new QLineEdit(this);
   qx3Par_->setObjectName(QStringLiteral("QX3Par"));
@@ -62,7 +62,7 @@ Qx3PanelBox::Qx3PanelBox(Device& device, QWidget* parent)
 
 void Qx3PanelBox::repaintAreas(uint32_t areas) {
   if (areas & bit(kQx3PanelArea))
-    qx3Par_->setText(QString::fromLatin1(device_.qx3Panel.controls.qx3Par.c_str()));
+    qx3Par_->setText(fromDevice(device_.qx3Panel.controls.qx3Par.c_str()));
 }
 
 }  // namespace vantor

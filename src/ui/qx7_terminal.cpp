@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "ui/device_qstring.h"
 #include "ui/guarded.h"
 #include "ui/repaint_scheduler.h"
 #include "ui_qx7_page.h"
@@ -61,7 +62,7 @@ const TerminalKey* terminalKeyFor(int qtKey) {
 
 QString text(const std::vector<std::string>& lines) {
   QStringList out;
-  for (const std::string& line : lines) out << QString::fromLatin1(line.c_str());
+  for (const std::string& line : lines) out << fromDevice(line.c_str());
   return out.join('\n');
 }
 

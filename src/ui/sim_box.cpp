@@ -7,18 +7,16 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "ui/device_line_edit.h"
+#include "ui/device_qstring.h"
 #include "ui/guarded.h"
 #include "ui/repaint_scheduler.h"
 
 namespace vantor {
 
 namespace {
-QString latin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-void showLatin1(QLineEdit* edit, const std::string& text) {
-  const QString shown = latin1(text);
+void showDeviceText(QLineEdit* edit, const std::string& text) {
+  const QString shown = fromDevice(text);
   if (edit->text() != shown) edit->setText(shown);
 }
 
@@ -115,9 +113,7 @@ QLineEdit* SimBox::edit(const char* name, const QString& tip, std::string LineSi
   e->setToolTip(tip);
   e->setMaxLength(LineSimulator::kMaxBarcode);
   e->setMinimumWidth(80);
-  connect(e, &QLineEdit::textEdited, this, [this, field](const QString& text) {
-    device_.lineSimulator.controls.*field = text.toLatin1().toStdString();
-  });
+  bindDeviceText(e, device_.lineSimulator.controls.*field, name);
   return e;
 }
 
@@ -134,15 +130,15 @@ QPushButton* SimBox::button(const char* name, const QString& caption, const QStr
 void SimBox::repaintAreas(uint32_t areas) {
   if (!(areas & bit(kProductsArea))) return;
   const LineSimControls& c = device_.lineSimulator.controls;
-  showLatin1(barCode0_, c.barCode0);
-  showLatin1(barCode1_, c.barCode1);
-  showLatin1(edit1_, c.edit1);
-  showLatin1(edit3_, c.edit3);
+  showDeviceText(barCode0_, c.barCode0);
+  showDeviceText(barCode1_, c.barCode1);
+  showDeviceText(edit1_, c.edit1);
+  showDeviceText(edit3_, c.edit3);
   if (checkBox1_->isChecked() != c.checkBox1) checkBox1_->setChecked(c.checkBox1);
   if (seqSer_->isChecked() != c.seqSer) seqSer_->setChecked(c.seqSer);
   barCode1_->setVisible(c.checkBox1);
   setBar1_->setVisible(c.checkBox1);
-  const QString message = latin1(c.message);
+  const QString message = fromDevice(c.message);
   if (message_->text() != message) message_->setText(message);
 }
 

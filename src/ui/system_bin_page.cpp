@@ -5,6 +5,7 @@
 
 #include "config/block_backup_refusal.h"
 #include "ui/confirm.h"
+#include "ui/device_qstring.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/repaint_scheduler.h"
@@ -74,10 +75,14 @@ void SystemBinPage::bindBlock(const BlockLayout& layout) {
                      grid->fullHeight());
 
   connect(grid, &ValueGrid::valueCommitted, this,
-          [&blocks, id](int row, int column, const QString& text) {
-            std::vector<std::string>& cells = blocks.controls.cells[index(id)];
-            if (column == 1 && row >= 0 && static_cast<size_t>(row) < cells.size())
-              cells[static_cast<size_t>(row)] = text.toStdString();
+          [this, &blocks, layout](int row, int column, const QString& text) {
+            std::vector<std::string>& cells = blocks.controls.cells[index(layout.id)];
+            if (column != 1 || row < 0 || static_cast<size_t>(row) >= cells.size()) return;
+            const auto r = static_cast<size_t>(row);
+            const std::string where =
+                std::string(layout.grid) + ", " +
+                (r < layout.rowNames.size() ? layout.rowNames[r] : "row " + std::to_string(row));
+            runGuarded(this, [&] { cells[r] = toDevice(text, where); });
           });
   connect(child<QPushButton>(this, layout.getButton), &QPushButton::clicked, this,
           [this, &blocks, id] { runGuarded(this, [&blocks, id] { blocks.GetClick(id); }); });

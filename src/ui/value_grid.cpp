@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/device_qstring.h"
+
 namespace vantor {
 
 ValueGrid::ValueGrid(QWidget* parent) : QTableWidget(0, 2, parent) {
@@ -48,7 +50,7 @@ void ValueGrid::setNames(const std::vector<std::string>& names) {
   const int rows = static_cast<int>(names.size());
   if (rowCount() != rows) setRowCount(rows);
   for (int r = 0; r < rows; ++r) {
-    const QString text = QString::fromStdString(names[static_cast<size_t>(r)]);
+    const QString text = fromDevice(names[static_cast<size_t>(r)]);
     QTableWidgetItem* it = cell(r, 0);
     if (it->text() != text) it->setText(text);
     for (int c = 1; c < columnCount(); ++c) cell(r, c);
@@ -68,7 +70,7 @@ int ValueGrid::editingRow() const {
 
 void ValueGrid::setText(int row, int column, const std::string& text) {
   if (row < 0 || row >= rowCount() || column < 1 || column >= columnCount()) return;
-  const QString q = QString::fromStdString(text);
+  const QString q = fromDevice(text);
   if (isEditing(row, column)) {
     deferred_ = Deferred{row, column, q};  // shown if the edit ends without a commit
     return;

@@ -10,6 +10,10 @@
 // typed commits nothing. A refresh from the core never overwrites the cell
 // being edited; the newest value it brought for that cell is shown when the
 // edit ends without a commit.
+//
+// Names and values are the device's texts and numbers: the grid shows them as
+// device bytes (ui/device_qstring.h); a page turns a committed text back with
+// toDevice(), naming the cell.
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTableWidget>

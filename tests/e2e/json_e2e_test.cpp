@@ -2,6 +2,7 @@
 // exactly what the text output shows.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "processes.h"
 #include "status_shape.h"
 #include "support/loopback_addresses.h"
+#include "test_files.h"
 
 using namespace vantor;
 using namespace vantor::e2e;
@@ -117,6 +119,41 @@ TEST(JsonE2E, ProductsAndUsersHoldWhatTheTextOutputsShow) {
   ASSERT_EQ(accounts.size(), 10u);
   EXPECT_EQ(accounts[0].at("slot"), 1);
   EXPECT_FALSE(accounts[0].contains("password"));
+}
+
+// A product text in the device's code page: the product file keeps its bytes
+// through an import and an export, and the JSON shows its characters (0xC7
+// "Ç", 0x80 "€", the undefined byte 0x81 as "\u0081"), never U+FFFD.
+TEST(JsonE2E, ADeviceTextShowsItsCharactersAndTheProductFileKeepsItsBytes) {
+  const char* host = loopback::kJsonE2e.host(3);
+  SimProcess sim(host);
+  ASSERT_TRUE(sim.ready());
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("prod.csv"), edited = dir.filePath("edited.csv"),
+                again = dir.filePath("again.csv");
+  CtlResult r = runCtl({"--host", host, "products", "export", saved});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string file = readFile(saved);
+  const std::string before = "\nDescricao;Arroz tipo 1, 250 g;";
+  const size_t at = file.find(before);
+  ASSERT_NE(at, std::string::npos);
+  std::string changed = file;
+  changed.replace(at, before.size(), "\nDescricao;A\xE7\xFA\xC7\x81\x80\xFF;");
+  writeFile(edited, changed);
+  r = runCtl({"--host", host, "products", "import", edited});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = runCtl({"--host", host, "products", "export", again});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readFile(again), changed);
+
+  r = runCtl({"--host", host, "products", "show", "--json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\"Descricao\": \"A\xC3\xA7\xC3\xBA\xC3\x87\\u0081\xE2\x82\xAC\xC3\xBF\""),
+            std::string::npos)
+      << r.out.substr(0, 600);
+  EXPECT_EQ(Json::parse(r.out).at("products").at(0).at("Descricao").get<std::string>(),
+            "A\xC3\xA7\xC3\xBA\xC3\x87\xC2\x81\xE2\x82\xAC\xC3\xBF");
+  EXPECT_EQ(r.out.find("\xEF\xBF\xBD"), std::string::npos);  // no U+FFFD anywhere
 }
 
 TEST(JsonOutput, BytesThatAreNotUtf8BecomeReplacementCharacters) {

@@ -85,7 +85,7 @@ inline constexpr LoopbackRange kUsersE2e{"e2e users", 235, 238};
 inline constexpr LoopbackRange kLoginSim{"ui login_sim", 239, 239};
 inline constexpr LoopbackRange kSnapshotE2e{"e2e snapshot", 242, 244};
 inline constexpr LoopbackRange kSnapshotSim{"ui snapshot_sim", 245, 245};
-inline constexpr LoopbackRange kJsonE2e{"e2e json", 250, 252};
+inline constexpr LoopbackRange kJsonE2e{"e2e json", 250, 253};
 // Restores from files whose lines are not lines or that are cut short, and
 // restores whose link is cut in the middle of the writing.
 inline constexpr LoopbackRange kBrokenRestoreE2e{"e2e broken restores", 90, 97};

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "ui/guarded.h"
 #include "ui/tsgnf.h"
 #include "ui/value_grid.h"
 #include "window_fixture.h"
@@ -138,6 +139,52 @@ class TestLoginPage : public QObject, vantor::test::WindowFixture {
       QDir().mkpath(QString::fromLocal8Bit(out));
       QVERIFY(w_->grab().save(QDir(QString::fromLocal8Bit(out)).filePath("login_page.png")));
     }
+  }
+
+  // Logins, passwords and names are Windows-1252 bytes: a name shows as its
+  // characters and goes back unchanged after an edit, a typed "Ç" goes out as
+  // 0xC7 and a typed password "ç1" as E7 31, and a character the code page cannot hold is refused
+  // naming the cell.
+  void deviceTextsKeepTheirBytes() {
+    QStringList messages;
+    setErrorPresenter([&messages](QWidget*, const QString& text) { messages << text; });
+    setLevel(4);
+    w_->pages()->setCurrentWidget(find("Login"));
+    click("GetLogin");
+    device().channel.sendNextCmd();
+    Bytes b = block();
+    const std::string name1 = "Jo\xE3o \xC7\x81\x80";
+    std::copy(name1.begin(), name1.end(), b.begin() + 190);
+    lan2().writes.clear();
+    lan2().receive(replyFrame(38, b));
+    w_->repaintNow();
+    auto* grid = find<ValueGrid>("LoginUserTab");
+    QCOMPARE(grid->item(1, 3)->text(), QString::fromUcs4(U"Jo\u00E3o \u00C7\u0081\u20AC"));
+    emit grid->valueCommitted(1, 3, grid->item(1, 3)->text() + "!");
+    emit grid->valueCommitted(2, 1, QString::fromUcs4(U"\u00C7"));
+    emit grid->valueCommitted(4, 3, QString::fromUcs4(U"Ana \u2713"));
+    QCOMPARE(messages, QStringList{QString::fromUcs4(
+                           U"User 4, Nome: \"\u2713\" cannot be sent to the device (not in its "
+                           U"code page)")});
+    QCOMPARE(grid->item(4, 3)->text(), QStringLiteral("N"));
+    clickCell(grid, 3, 2);
+    QTest::sendKeyEvent(QTest::Click, find<QLineEdit>("PswSel"), Qt::Key_unknown,
+                        QString::fromUcs4(U"\u00E71"), Qt::NoModifier);
+    clickCell(grid, 5, 1);  // leaves the overlay
+    click("SetLogin");
+    device().channel.sendNextCmd();
+    const Bytes frame = lan2().takeWrite();
+    QCOMPARE(frame.at(7), uint8_t{39});
+    const auto text = [&frame](size_t at, size_t width) {
+      const auto from = frame.begin() + 8 + static_cast<long>(at);
+      return std::string(from, std::find(from, from + static_cast<long>(width), uint8_t{0}));
+    };
+    QCOMPARE(text(190, 21), name1 + "!");
+    QCOMPARE(text(6, 6), std::string("\xC7"));
+    QCOMPARE(text(190 + 3 * 21, 21), std::string("N"));
+    QCOMPARE(text(60 + 2 * 13, 13), std::string("\xE7"
+                                                "1"));  // the typed password of user 3
+    setErrorPresenter(nullptr);
   }
 };
 

@@ -22,6 +22,7 @@
 #include "peripherals/integrator_frame.h"
 #include "support/fakes.h"
 #include "ui/file_choice.h"
+#include "ui/guarded.h"
 #include "ui/tqxvantor.h"
 #include "ui/value_grid.h"
 #include "window_fixture.h"
@@ -145,6 +146,54 @@ class TestPeripheralPages : public QObject, public WindowFixture {
     QCOMPARE(std::string(w.begin() + 8 + 200, w.begin() + 8 + 206), std::string("ABAIXO"));
   }
 
+  // Every byte value but the terminating zero, in the first three reject texts:
+  // each shows as its Windows-1252 character (the five bytes the code page
+  // leaves undefined as the C1 control of that value) and goes back unchanged
+  // after an edit; a typed "Ç" goes out as 0xC7, and a character the code page
+  // cannot hold is refused naming the row, the slot sent as it was read.
+  void rejectTextsKeepEveryDeviceByte() {
+    QStringList messages;
+    setErrorPresenter([&messages](QWidget*, const QString& text) { messages << text; });
+    w_->pages()->setCurrentWidget(find("TabPrinter"));
+    click("GetErLb");
+    device().channel.sendNextCmd();
+    Bytes block(816, 0);
+    std::string sent[4];
+    for (int b = 1; b < 256; ++b) sent[1 + (b - 1) / 99] += static_cast<char>(b);
+    for (size_t i = 1; i <= 3; ++i)
+      std::copy(sent[i].begin(), sent[i].end(), block.begin() + 100 * i);
+    lan2().writes.clear();
+    lan2().receive(replyFrame(43, block));
+    w_->repaintNow();
+    auto* grid = find<ValueGrid>("GridErLb");
+    const QString third = grid->item(3, 1)->text();
+    QCOMPARE(third.size(), 255 - 2 * 99);
+    QCOMPARE(third.at(0), QChar(0x00C7));                              // byte 0xC7
+    QCOMPARE(grid->item(2, 1)->text().at(0x80 - 100), QChar(0x20AC));  // byte 0x80
+    QCOMPARE(grid->item(2, 1)->text().at(0x81 - 100), QChar(0x0081));  // byte 0x81
+    QCOMPARE(grid->item(2, 1)->text().at(0x9D - 100), QChar(0x009D));  // byte 0x9D
+    QCOMPARE(third.back(), QChar(0x00FF));
+    for (int row = 1; row <= 3; ++row)
+      emit grid->valueCommitted(row, 1, grid->item(row, 1)->text());
+    emit grid->valueCommitted(4, 1, QString::fromUcs4(U"\u00C7"));
+    emit grid->valueCommitted(5, 1, QString::fromUcs4(U"ok \u2713"));
+    QCOMPARE(messages, QStringList{QString::fromUcs4(
+                           U"Reject text Ja Apont: \"\u2713\" cannot be sent to the device (not "
+                           U"in its code page)")});
+    click("SetErLb");
+    device().channel.sendNextCmd();
+    const Bytes w = lan2().takeWrite();
+    QCOMPARE(w.at(7), uint8_t{44});
+    const auto slot = [&w](size_t i) {
+      const auto at = w.begin() + 8 + 100 * static_cast<long>(i);
+      return std::string(at, std::find(at, at + 100, uint8_t{0}));
+    };
+    for (size_t i = 1; i <= 3; ++i) QCOMPARE(slot(i), sent[i]);
+    QCOMPARE(slot(4), std::string("\xC7"));
+    QCOMPARE(slot(5), std::string());
+    setErrorPresenter(nullptr);
+  }
+
   void regPageAnswersAndLogs() {
     w_->pages()->setCurrentWidget(find("Reg"));
     QCOMPARE(find<QSpinBox>("SelReg")->value(), 1);
@@ -167,6 +216,17 @@ class TestPeripheralPages : public QObject, public WindowFixture {
     w_->repaintNow();
     QCOMPARE(find<QLineEdit>("Edit2")->text(), QStringLiteral("62"));
     save("vantor-reg.png");
+  }
+
+  // The integrator's messages are the device's code page: Memo2 shows them as
+  // their characters.
+  void regMemoShowsTheDevicesCharacters() {
+    w_->pages()->setCurrentWidget(find("Reg"));
+    portRec().receive(frameIntegratorText("701\tJo\xE3o \x80\x81"));
+    w_->repaintNow();
+    QVERIFY2(find<QPlainTextEdit>("Memo2")->toPlainText().endsWith(
+                 QString::fromUcs4(U"\n701\tJo\u00E3o \u20AC\u0081")),
+             qPrintable(find<QPlainTextEdit>("Memo2")->toPlainText().right(40)));
   }
 
   // 20 000 messages in one go: the memos show the newest 5000 lines and the

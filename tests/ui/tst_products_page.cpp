@@ -75,7 +75,13 @@ class TestProductsPage : public QObject, public WindowFixture {
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, 1)));
     QVERIFY(editor);
     editor->selectAll();
-    QTest::keyClicks(editor, text);
+    // QTest types only ASCII key by key; other characters arrive as one key's text.
+    bool ascii = true;
+    for (const QChar ch : text) ascii = ascii && ch.unicode() < 0x80;
+    if (ascii)
+      QTest::keyClicks(editor, text);
+    else
+      QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, text, Qt::NoModifier);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
   }
@@ -206,6 +212,39 @@ class TestProductsPage : public QObject, public WindowFixture {
     QCOMPARE(grid->item(3, 1)->background().color(), QColor(255, 160, 160));
   }
 
+  // The device's texts are Windows-1252 bytes: they show as their characters,
+  // go back byte for byte after an edit, a typed "Ç" goes out as 0xC7, and a
+  // character the code page cannot hold is refused naming the cell, with
+  // nothing of it sent.
+  void deviceTextsKeepTheirBytes() {
+    dev_.fields[5].name = "Descri\xE7\xE3o";
+    const std::string name = "Ma\xE7\xE3 \x81\x80\x9D\xFF";
+    dev_.products[0].texts = {"P\xC7", name};
+    loadAll();
+    QCOMPARE(cell(5, 0), QString::fromUcs4(U"Descri\u00E7\u00E3o"));
+    QCOMPARE(cell(4), QString::fromUcs4(U"P\u00C7"));
+    QCOMPARE(cell(5), QString::fromUcs4(U"Ma\u00E7\u00E3 \u0081\u20AC\u009D\u00FF"));
+    typeInto(5, cell(5) + "!");
+    typeInto(4, QString::fromUcs4(U"\u00C7a"));
+    dev_.requests.clear();
+    click("SetSelProd");
+    serve();
+    QCOMPARE(dev_.products[0].texts, (std::vector<std::string>{"\xC7"
+                                                               "a",
+                                                               name + "!"}));
+    QCOMPARE(dev_.requests.at(0).first, 31);
+    QCOMPARE(dev_.requests.at(0).second.at(2), uint8_t{0xC7});  // the first text's first byte
+    QVERIFY(messages_.isEmpty());
+    typeInto(5, QString::fromUcs4(U"ok \u2713"));
+    QCOMPARE(messages_, QStringList{QString::fromUcs4(
+                            U"Product 0, Descri\u00E7\u00E3o: \"\u2713\" cannot be sent to the "
+                            U"device (not in its code page)")});
+    QCOMPARE(cell(5), QString::fromUcs4(U"Ma\u00E7\u00E3 \u0081\u20AC\u009D\u00FF!"));
+    click("SetSelProd");
+    serve();
+    QCOMPARE(dev_.products[0].texts.at(1), name + "!");
+  }
+
   void mkNewProdPreparesTheNextProduct() {
     loadAll();
     click("MkNewProd");
@@ -251,6 +290,36 @@ class TestProductsPage : public QObject, public WindowFixture {
     QCOMPARE(memo.last(), QString("Nº Prod Device: 3 Nº Prod File: 3"));
     QCOMPARE(device().products.store().intField(0, 1), 1000u);
     QCOMPARE(cell(1), QString("1000"));
+  }
+
+  // The line simulator's box shows a product's texts in the device's code page
+  // and sends a typed barcode in it: "€Ç" goes out as 0x80 0xC7, and a
+  // character the code page cannot hold is refused naming the field.
+  void simBoxSendsTheDevicesBytes() {
+    dev_.products[1].texts = {"P\x80\xC7", "Feij\xE3o"};
+    loadAll();
+    auto* list = find<QComboBox>("ListBoxProd");
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    w_->repaintNow();
+    QCOMPARE(find<QLineEdit>("Edit1")->text(), QString::fromUcs4(U"P\u20AC\u00C7"));
+    QCOMPARE(find<QLineEdit>("Edit3")->text(), QString::fromUcs4(U"Feij\u00E3o"));
+    auto* barCode0 = find<QLineEdit>("BarCode0");
+    barCode0->selectAll();
+    QTest::sendKeyEvent(QTest::Click, barCode0, Qt::Key_unknown, QString::fromUcs4(U"\u20AC\u00C7"),
+                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, barCode0, Qt::Key_unknown, QString::fromUcs4(U"\u2713"),
+                        Qt::NoModifier);
+    QCOMPARE(messages_, QStringList{QString::fromUcs4(
+                            U"BarCode0: \"\u2713\" cannot be sent to the device (not in its code "
+                            U"page)")});
+    QCOMPARE(barCode0->text(), QString::fromUcs4(U"\u20AC\u00C7"));
+    dev_.requests.clear();
+    click("SetBar0");
+    serve();
+    QCOMPARE(dev_.requests.at(0).first, 30);
+    const Bytes& sent = dev_.requests.at(0).second;
+    QCOMPARE(std::string(sent.end() - 4, sent.end()), std::string("\x02\x80\xC7\x03"));
   }
 
   // The line simulator's box: its controls, the chosen product's code as the

@@ -166,6 +166,16 @@ class TestQx7Page : public QObject, public WindowFixture {
     shoot("TabQX7", "qx7_page.png");
   }
 
+  // The screen's bytes are the device's code page: 0x80 is "€", 0xC7 "Ç".
+  void theScreenShowsTheDevicesCharacters() {
+    open("TabQX7");
+    device().terminal.Button4Click();
+    QCOMPARE(sent().first, 3);
+    reply(3, screen("P\x80\xC7\xE3"));
+    const QStringList lines = find<QPlainTextEdit>("Memo4")->toPlainText().split('\n');
+    QCOMPARE(lines.at(0), QString::fromUcs4(U"Line 0: P\u20AC\u00C7\u00E3"));
+  }
+
   // Mouse: "5" sends 0x35 and greys the keypad; a key then does nothing; the
   // key's reply reads the display, whose reply brings the keypad back.
   void keypadLockStepByMouse() {

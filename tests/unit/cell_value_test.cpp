@@ -46,6 +46,14 @@ TEST(CellValue, AFailedConversionRaisesTheStandardMessageAndShowsUnsigned) {
     EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
     EXPECT_EQ(e.cell(), "abc");
   }
+  // A cell holds device bytes: the message names them as their characters.
+  try {
+    cellValue32("\xC7\x1B");
+    FAIL();
+  } catch (const CellConversionError& e) {
+    EXPECT_STREQ(e.what(), "'\xC3\x87\\x1B' is not a valid integer value");
+    EXPECT_EQ(e.cell(), "\xC7\x1B");
+  }
   EXPECT_EQ(cellText(0xFFFFFFFFu), "4294967295");
   EXPECT_EQ(cellText(0), "0");
 }

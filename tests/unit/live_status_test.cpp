@@ -38,6 +38,10 @@ TEST_F(LiveStatusTest, VersionTextEndsAtZeroOrAtThePayloadEnd) {
   EXPECT_EQ(shell().statusBar[0], "XY");
   ask(70, {});
   EXPECT_EQ(shell().statusBar[0], "");
+  // The device's code page: shown as its characters, controls named.
+  ask(70, hex("56 C7 1B"));
+  EXPECT_EQ(shell().statusBar[0], "V\xC3\x87\\x1B");
+  EXPECT_EQ(device.liveStatus.version(), "V\xC7\x1B");  // kept as the device sent it
 }
 
 TEST_F(LiveStatusTest, StatusFieldsAreDecodedAndShownExactly) {

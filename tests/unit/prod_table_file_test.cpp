@@ -210,6 +210,10 @@ TEST_F(ProdFileTest, IntegerCellsAreCheckedAgainstTheirFields) {
       {"60001", "Line 2, product 1, Peso: 60001 is outside 1 .. 60000; kept 500"},
       {"0", "Line 2, product 1, Peso: 0 is outside 1 .. 60000; kept 500"},
       {"-5", "Line 2, product 1, Peso: -5 is outside 1 .. 60000; kept 500"},
+      // The file's bytes are the device's code page: named as their characters,
+      // controls shown, never passed raw into a message.
+      {"\xE9\x80\x1B",
+       "Line 2, product 1, Peso: '\xC3\xA9\xE2\x82\xAC\\x1B' is not a number; kept 500"},
   };
   for (const Case& c : cases) {
     store().setIntField(1, 1, 500);
