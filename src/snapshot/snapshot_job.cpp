@@ -31,6 +31,7 @@ bool SnapshotJob::prepare(std::string& error) {
     if (goal_ == SnapshotRun::Goal::Restore) error += "; nothing written";
     return false;
   }
+  manifest_ = std::move(snapshot->manifest);
   run_->setFiles(std::move(snapshot->files));
   return true;
 }

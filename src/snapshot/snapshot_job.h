@@ -46,6 +46,8 @@ class SnapshotJob {
   SnapshotRun& run() { return *run_; }
   const SnapshotRun& run() const { return *run_; }
   const std::vector<SnapshotPart*>& parts() const { return parts_; }
+  // Restore and Diff, once prepared: the snapshot's manifest.
+  const SnapshotManifest& manifest() const { return manifest_; }
 
  private:
   void linkLost();
@@ -56,6 +58,7 @@ class SnapshotJob {
   std::vector<std::unique_ptr<SnapshotPart>> owned_;
   std::vector<SnapshotPart*> parts_;
   SnapshotSave save_;
+  SnapshotManifest manifest_;
   std::unique_ptr<SnapshotRun> run_;
   std::string finishError_;
   Subscription<> disconnected_;
