@@ -138,7 +138,11 @@ void SnapshotCommand::replied(CtlSession& session, Cmd code, ByteView) {
 }
 
 std::string SnapshotCommand::stoppedAt(RunStop) const {
-  return job_ && action_ == Action::Restore ? job_->run().stoppedText() : "";
+  if (!job_) return "";
+  const SnapshotRun& run = job_->run();
+  if (action_ == Action::Restore || run.lostLink()) return run.stoppedText();
+  const std::string where = run.whereText();
+  return where.empty() ? "" : "stopped " + where;
 }
 
 void SnapshotCommand::finished(CtlSession& session) {

@@ -22,7 +22,7 @@ namespace vantor {
 // the first write (kExitFile). Then writes each part, reads it back and
 // compares, one line per part; kExitNoReply when a read-back differs. A
 // restore that the link ends says which part it stopped at and which parts
-// were written.
+// were written; a save or a comparison says which part it was reading.
 // `snapshot diff DIR [DIR2] [--only PARTS] [--json]`: one line per value where
 // the device (or the snapshot DIR2, without connecting) and the snapshot DIR
 // differ; kExitDifferent when there is any.

@@ -107,6 +107,13 @@ void LabelPrinter::labelAnswered(bool accepted) {
   setState(accepted ? PrtState::Sent : PrtState::Error);
 }
 
+void LabelPrinter::writeRejectLabels(const std::array<std::string, kRejectSlots>& texts,
+                                     const RejectValues& values) {
+  for (size_t i = 0; i < kRejectSlots; ++i) controls.erLbTexts[i + 1] = texts[i];
+  values_ = values;
+  channel_.queueCmd(Cmd::WriteLabelErrorTexts);
+}
+
 void LabelPrinter::SetErLbPClick() { integrator_.queueMessage(integrator::kRejectTexts); }
 
 // 543: "%d\t%d\t" with LabelID and the offset, then up to 500 label bytes,
@@ -162,8 +169,9 @@ void LabelPrinter::buildRequest(Cmd code, RequestWriter& out) {
     case Cmd::WriteLabelErrorTexts:
       for (size_t i = 1; i <= kRejectSlots; ++i) {
         reject_.setText(i, controls.erLbTexts[i]);
-        reject_.setValue(i, 1);
+        reject_.setValue(i, values_ ? (*values_)[i - 1].value_or(reject_.value(i)) : 1);
       }
+      values_.reset();
       out.putBytes(reject_.block);
       break;
     default:

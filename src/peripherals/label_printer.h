@@ -9,6 +9,7 @@
 // The page shows `controls` and repaints on kPrinterArea; GridErLb column 1
 // edits go into controls.erLbTexts when they end.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,17 @@ class LabelPrinter final : public CommandFeature {
   void SendPrtPClick();
   void GetPrValidClick() { channel_.queueCmd(Cmd::ReadLabelValidity); }
   void GetErLbClick() { channel_.queueCmd(Cmd::ReadLabelErrorTexts); }
-  void SetErLbClick() { channel_.queueCmd(Cmd::WriteLabelErrorTexts); }
+  void SetErLbClick() {
+    values_.reset();
+    channel_.queueCmd(Cmd::WriteLabelErrorTexts);
+  }
   void SetErLbPClick();
+  // Writes the reject-label block (44) with these texts and values, as a
+  // restore puts back what was saved ("SetErLb" writes the grid's texts and
+  // the value 1). Read the block (43) first: slot 0, value 0 and the values
+  // not known are written as the device last gave them.
+  void writeRejectLabels(const std::array<std::string, kRejectSlots>& texts,
+                         const RejectValues& values);
 
   // The device asked for the label over the integrator link (its request 82).
   void labelRequested();
@@ -103,6 +113,8 @@ class LabelPrinter final : public CommandFeature {
   Integrator& integrator_;
   LabelBuffer label_;
   RejectLabels reject_;
+  // The values the next 44 writes, set by writeRejectLabels; none: value 1.
+  std::optional<RejectValues> values_;
   uint32_t offset_ = 0;   // the next chunk of command 40
   uint32_t offsetP_ = 0;  // the next chunk of message 543
 };

@@ -7,6 +7,7 @@
 // Slot 0 and value 0 are not shown and are sent back as they were read.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/bytes.h"
@@ -38,6 +39,10 @@ struct RejectLabels {
   void setText(size_t i, const std::string& text);
   void setValue(size_t i, uint16_t value);
 };
+
+// Values 1 .. 7 to write; an unknown one (nothing) is written as the device
+// last gave it.
+using RejectValues = std::array<std::optional<uint16_t>, kRejectSlots>;
 
 // Cell (column c, row r) of GridPrValid is payload byte 4*r + c.
 using ValidityTable = std::array<uint8_t, kValidityBytes>;

@@ -7,7 +7,10 @@
 namespace vantor {
 
 SnapshotJob::SnapshotJob(Device& device, SnapshotRun::Goal goal, Options options)
-    : device_(device), goal_(goal), options_(std::move(options)) {
+    : device_(device),
+      goal_(goal),
+      options_(std::move(options)),
+      disconnected_(device.connection.hooks.mainDisconnected, [this] { linkLost(); }) {
   const std::set<std::string> wanted(options_.only.begin(), options_.only.end());
   for (auto& part : makeSnapshotParts(device_, options_.withPasswords))
     if (wanted.empty() || wanted.count(part->name())) {
@@ -28,8 +31,15 @@ bool SnapshotJob::prepare(std::string& error) {
     if (goal_ == SnapshotRun::Goal::Restore) error += "; nothing written";
     return false;
   }
+  manifest_ = std::move(snapshot->manifest);
   run_->setFiles(std::move(snapshot->files));
   return true;
+}
+
+void SnapshotJob::linkLost() {
+  if (run_->done()) return;
+  run_->linkLost();
+  onLinkLost();
 }
 
 void SnapshotJob::replied(Cmd code) {

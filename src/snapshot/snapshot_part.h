@@ -35,6 +35,10 @@ class SnapshotPart {
   // false with the reason (then nothing may be written from it).
   virtual bool takeFile(const std::string& path, ByteView bytes, std::string& error) = 0;
 
+  // What the run should tell about the file taken (an older form that lacks
+  // some values, say); empty when nothing.
+  virtual std::string fileNote() const { return ""; }
+
   // The named values of a file of this part; nothing, with the reason, when
   // the bytes are not such a file.
   virtual std::optional<NamedCells> fileCells(ByteView bytes, std::string& error) const = 0;

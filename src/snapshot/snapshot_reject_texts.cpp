@@ -2,49 +2,70 @@
 
 namespace vantor {
 
-RejectTexts RejectTextsSnapshotPart::deviceTexts() const {
-  RejectTexts texts;
-  for (size_t i = 0; i < kRejectSlots; ++i)
-    texts[i] = device_.labelPrinter.rejectLabels().text(i + 1);
-  return texts;
+RejectLabelsFile RejectTextsSnapshotPart::deviceFile(bool withValues) const {
+  const RejectLabels& block = device_.labelPrinter.rejectLabels();
+  RejectLabelsFile file;
+  for (size_t i = 0; i < kRejectSlots; ++i) {
+    file.texts[i] = block.text(i + 1);
+    if (withValues) file.values[i] = block.value(i + 1);
+  }
+  return file;
+}
+
+void RejectTextsSnapshotPart::deviceBlockRead() {
+  // A device text that a file cannot hold shows as no cell, and so as a difference.
+  std::string ignored;
+  const bool withValues = !fileTaken_ || file_.hasValues();
+  deviceRead(asBytes(rejectLabelsFileText(deviceFile(withValues), ignored).value_or("")));
 }
 
 void RejectTextsSnapshotPart::startRead() { device_.labelPrinter.GetErLbClick(); }
 
 bool RejectTextsSnapshotPart::readComplete(Cmd code) {
   if (code != Cmd::ReadLabelErrorTexts) return false;
-  // A device text that a file cannot hold shows as no cell, and so as a difference.
-  std::string ignored;
-  deviceRead(asBytes(rejectTextsFileText(deviceTexts(), ignored).value_or("")));
+  deviceBlockRead();
   return true;
 }
 
 bool RejectTextsSnapshotPart::saveFile(const std::string& path, std::string& error) {
-  const std::optional<std::string> text = rejectTextsFileText(deviceTexts(), error);
+  const std::optional<std::string> text = rejectLabelsFileText(deviceFile(true), error);
   return text && writeFileText(path, *text, error);
 }
 
 bool RejectTextsSnapshotPart::takeFile(const std::string& path, ByteView bytes,
                                        std::string& error) {
-  if (!parseRejectTexts(asText(bytes), path, fileTexts_, error)) return false;
+  std::optional<RejectLabelsFile> file = parseRejectLabelsFile(asText(bytes), path, error);
+  if (!file) return false;
+  file_ = std::move(*file);
+  fileTaken_ = true;
   fileTaken(bytes);
+  deviceBlockRead();  // without its values when the file has none
   return true;
+}
+
+std::string RejectTextsSnapshotPart::fileNote() const {
+  if (!fileTaken_ || file_.hasValues()) return "";
+  return "the snapshot holds the texts only (saved by an older tool); the values are unknown, "
+         "so they are not compared and the device keeps its own";
 }
 
 std::optional<NamedCells> RejectTextsSnapshotPart::fileCells(ByteView bytes,
                                                              std::string& error) const {
-  RejectTexts texts;
-  if (!parseRejectTexts(asText(bytes), "the file", texts, error)) return std::nullopt;
+  const std::optional<RejectLabelsFile> file =
+      parseRejectLabelsFile(asText(bytes), "the file", error);
+  if (!file) return std::nullopt;
   NamedCells cells;
   for (size_t i = 0; i < kRejectSlots; ++i)
-    cells.push_back({kRejectCaseLabels[i], quotedCell(texts[i])});
+    cells.push_back({kRejectCaseLabels[i], quotedCell(file->texts[i])});
+  for (size_t i = 0; i < kRejectSlots; ++i)
+    if (file->values[i])
+      cells.push_back(
+          {std::string(kRejectCaseLabels[i]) + " value", std::to_string(*file->values[i])});
   return cells;
 }
 
 void RejectTextsSnapshotPart::startWrite() {
-  LabelPrinter& printer = device_.labelPrinter;
-  for (size_t i = 0; i < kRejectSlots; ++i) printer.controls.erLbTexts[i + 1] = fileTexts_[i];
-  printer.SetErLbClick();
+  device_.labelPrinter.writeRejectLabels(file_.texts, file_.values);
 }
 
 bool RejectTextsSnapshotPart::writeComplete(Cmd code) {

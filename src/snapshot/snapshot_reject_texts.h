@@ -1,9 +1,10 @@
 #pragma once
-// The seven reject-label texts as a snapshot part, in the file of
-// `vantorctl reject-texts set`: one text a line, in the order of the
-// "Printer" page's rows.
+// The reject-label block as a snapshot part: the seven texts and the seven
+// values, in a reject-label file (reject_labels_file.h). A file of the texts
+// alone, as older snapshots hold it, is taken too: its values are unknown, so
+// they are neither compared nor written, and the run says so.
 #include "app/device.h"
-#include "peripherals/reject_text_file.h"
+#include "snapshot/reject_labels_file.h"
 #include "snapshot/snapshot_part.h"
 
 namespace vantor {
@@ -19,15 +20,20 @@ class RejectTextsSnapshotPart final : public SnapshotPart {
   bool readComplete(Cmd code) override;
   bool saveFile(const std::string& path, std::string& error) override;
   bool takeFile(const std::string& path, ByteView bytes, std::string& error) override;
+  std::string fileNote() const override;
   std::optional<NamedCells> fileCells(ByteView bytes, std::string& error) const override;
   void startWrite() override;
   bool writeComplete(Cmd code) override;
 
  private:
-  RejectTexts deviceTexts() const;
+  // The device's block as last read; its values only when `withValues`.
+  RejectLabelsFile deviceFile(bool withValues) const;
+  // Takes the device's block as last read, compared as far as the file taken goes.
+  void deviceBlockRead();
 
   Device& device_;
-  RejectTexts fileTexts_;
+  RejectLabelsFile file_;
+  bool fileTaken_ = false;
 };
 
 }  // namespace vantor

@@ -36,6 +36,8 @@ void SnapshotRun::partRead() {
     onLine(format("%s: saved in %s", part.name().c_str(), part.fileName().c_str()));
   } else if (!part.takeFile(part.fileName(), files_[part_], error)) {
     return fail(error + (goal_ == Goal::Restore ? "; nothing written" : ""));
+  } else if (const std::string note = part.fileNote(); !note.empty()) {
+    onLine(part.name() + ": " + note);
   }
   if (stopsHere()) return;
   if (++part_ < parts_.size()) return parts_[part_]->startRead();
@@ -97,17 +99,44 @@ void SnapshotRun::fail(std::string error) {
   stage_ = Stage::Failed;
 }
 
-std::string SnapshotRun::stoppedText() const {
-  if (goal_ != Goal::Restore || done()) return "";
-  if (stage_ != Stage::Writing) return WriteSteps::beforeWriting();
+std::string SnapshotRun::writtenText() const {
   std::vector<std::string> parts;
   if (!written_.empty()) parts.push_back(joinTexts(written_, ", ") + " written and read back");
   parts.push_back(parts_[part_]->name() + " written in part or not at all");
   std::vector<std::string> notWritten;
   for (size_t i = part_ + 1; i < parts_.size(); ++i) notWritten.push_back(parts_[i]->name());
   if (!notWritten.empty()) parts.push_back(joinTexts(notWritten, ", ") + " not written");
+  return joinTexts(parts, "; ");
+}
+
+std::string SnapshotRun::stoppedText() const {
+  if (lostLink_) return lostStop_;
+  if (goal_ != Goal::Restore || done()) return "";
+  if (stage_ != Stage::Writing) return WriteSteps::beforeWriting();
   return format("stopped at part %zu of %zu (%s): %s", part_ + 1, parts_.size(),
-                parts_[part_]->name().c_str(), joinTexts(parts, "; ").c_str());
+                parts_[part_]->name().c_str(), writtenText().c_str());
+}
+
+std::string SnapshotRun::whereText() const {
+  if (stage_ != Stage::Reading && stage_ != Stage::Writing) return "";
+  return format("at part %zu of %zu (%s) while %s", part_ + 1, parts_.size(),
+                parts_[part_]->name().c_str(), stage_ == Stage::Reading ? "reading" : "writing");
+}
+
+void SnapshotRun::linkLost() {
+  if (done()) return;
+  std::string consequence;
+  if (goal_ == Goal::Save)
+    consequence = "; no snapshot saved";
+  else if (goal_ == Goal::Restore)
+    consequence =
+        stage_ == Stage::Writing ? "; " + writtenText() : "; nothing written to the device";
+  const std::string where = whereText();
+  lostStop_ = goal_ == Goal::Restore && stage_ == Stage::Writing
+                  ? stoppedText()
+                  : (where.empty() ? "stopped before it began" : "stopped " + where) + consequence;
+  lostLink_ = true;
+  fail("link lost" + (where.empty() ? "" : " " + where) + consequence);
 }
 
 std::string SnapshotRun::progress() const {

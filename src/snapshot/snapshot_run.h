@@ -53,8 +53,21 @@ class SnapshotRun {
   //   "stopped before writing anything"
   //   "stopped at part 2 of 4 (blocks): tables written and read back; blocks
   //    written in part or not at all; products, users not written"
-  // Empty for a save or a comparison, and once the run is done.
+  // Empty for a save or a comparison, and once the run is done. After a lost
+  // link, for every goal, where it stopped then:
+  //   "stopped at part 2 of 5 (blocks) while reading; no snapshot saved"
   std::string stoppedText() const;
+
+  // The main link was lost: the run ends here, stopped, and never goes on with
+  // whatever device answers after a reconnect (it may be another one, or the
+  // same one restarted). The error says so and where the run stopped:
+  //   "link lost at part 2 of 5 (blocks) while reading; no snapshot saved"
+  //   "link lost at part 2 of 4 (blocks) while writing; tables written and read
+  //    back; blocks written in part or not at all; products, users not written"
+  void linkLost();
+  bool lostLink() const { return lostLink_; }
+  // "at part 2 of 5 (blocks) while reading", or empty when no part is under way.
+  std::string whereText() const;
 
   // One line per part as it is finished: "tables: saved in tables.txt",
   // "blocks: written and read back", "tables: read back differs in 3 values".
@@ -68,6 +81,9 @@ class SnapshotRun {
   void fail(std::string error);
   // Ends the run when a cancel was asked for; true then.
   bool stopsHere();
+  // Restore, writing: "tables written and read back; blocks written in part
+  // or not at all; products not written".
+  std::string writtenText() const;
 
   Goal goal_;
   std::vector<SnapshotPart*> parts_;
@@ -80,6 +96,8 @@ class SnapshotRun {
   bool readBackDiffers_ = false;
   bool cancelAsked_ = false;
   bool cancelled_ = false;
+  bool lostLink_ = false;
+  std::string lostStop_;              // stoppedText() when the link was lost
   std::vector<std::string> written_;  // restore: the parts written so far
 };
 

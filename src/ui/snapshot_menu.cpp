@@ -52,9 +52,11 @@ void SnapshotMenu::applyLevel(uint8_t level) {
 }
 
 void SnapshotMenu::save(const std::string& dir) { begin(SnapshotRun::Goal::Save, dir); }
-void SnapshotMenu::restore(const std::string& dir) { begin(SnapshotRun::Goal::Restore, dir); }
+// First the comparison, then the preview, then the restore of the parts chosen.
+void SnapshotMenu::restore(const std::string& dir) { begin(SnapshotRun::Goal::Diff, dir); }
 
-void SnapshotMenu::begin(SnapshotRun::Goal goal, const std::string& dir) {
+void SnapshotMenu::begin(SnapshotRun::Goal goal, const std::string& dir,
+                         std::vector<std::string> only) {
   if (job_) return;
   if (level_ < kAccessLevel) {
     result_ = bar_->toolTip() + QStringLiteral(": a snapshot reads and writes every page.");
@@ -67,7 +69,7 @@ void SnapshotMenu::begin(SnapshotRun::Goal goal, const std::string& dir) {
     return;
   }
   auto job = std::make_unique<SnapshotJob>(
-      device_, goal, SnapshotJob::Options{dir, {}, false, "vantor " VANTOR_VERSION});
+      device_, goal, SnapshotJob::Options{dir, std::move(only), false, "vantor " VANTOR_VERSION});
   std::string error;
   if (!job->prepare(error)) {
     result_ = QString::fromStdString(error);
@@ -75,15 +77,28 @@ void SnapshotMenu::begin(SnapshotRun::Goal goal, const std::string& dir) {
     return;
   }
   job_ = std::move(job);
+  previewing_ = goal == SnapshotRun::Goal::Diff;
+  dir_ = dir;
   linesText_.clear();
   lines_.emplace(job_->run().onLine, [this](const std::string& line) {
     linesText_ += QString::fromStdString(line) + QLatin1Char('\n');
   });
   replies_.emplace(device_.channel.onReply, [this](Cmd code, ByteView) { replied(code); });
+  // The run has ended already; its result is shown once the disconnect is handled.
+  linkLost_.emplace(job_->onLinkLost, [this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (job_ && job_->done()) ended();
+        },
+        Qt::QueuedConnection);
+  });
 
   const bool saving = goal == SnapshotRun::Goal::Save;
   progress_ = new QProgressDialog(
-      saving ? QStringLiteral("Saving a snapshot...") : QStringLiteral("Restoring a snapshot..."),
+      saving        ? QStringLiteral("Saving a snapshot...")
+      : previewing_ ? QStringLiteral("Reading the device to compare it with the snapshot...")
+                    : QStringLiteral("Restoring a snapshot..."),
       QStringLiteral("Cancel"), 0, static_cast<int>(job_->parts().size()), window_);
   progress_->setObjectName(QStringLiteral("SnapshotProgress"));
   progress_->setWindowTitle(saving ? QStringLiteral("Save snapshot")
@@ -115,7 +130,9 @@ void SnapshotMenu::replied(Cmd code) {
 void SnapshotMenu::ended() {
   replies_.reset();
   lines_.reset();
+  linkLost_.reset();
   const bool failed = job_->failed();
+  if (previewing_ && !failed) return previewed();
   QString text = linesText_;
   if (failed)
     text += QString::fromStdString(job_->error());
@@ -125,8 +142,7 @@ void SnapshotMenu::ended() {
     text += QStringLiteral("Done.");
   result_ = text;
   job_.reset();
-  progress_->deleteLater();
-  progress_ = nullptr;
+  closeProgress();
   // Shown once the reply that ended the run has been handled.
   QMetaObject::invokeMethod(
       window_,
@@ -139,6 +155,35 @@ void SnapshotMenu::ended() {
         box->open();
       },
       Qt::QueuedConnection);
+}
+
+void SnapshotMenu::closeProgress() {
+  progress_->deleteLater();
+  progress_ = nullptr;
+}
+
+void SnapshotMenu::previewed() {
+  const SnapshotManifest& manifest = job_->manifest();
+  RestorePreview preview{
+      manifest.device,           manifest.date,           device_.liveStatus.version(), {},
+      job_->run().differences(), linesText_.toStdString()};
+  for (const SnapshotPart* part : job_->parts()) preview.parts.push_back(part->name());
+  job_.reset();
+  closeProgress();
+  choosing_ = true;
+  // Asked once the reply that ended the comparison has been handled.
+  QMetaObject::invokeMethod(
+      this, [this, preview, dir = dir_] { choose(preview, dir); }, Qt::QueuedConnection);
+}
+
+void SnapshotMenu::choose(const RestorePreview& preview, const std::string& dir) {
+  const RestoreChoice chosen = askRestore(window_, preview);
+  choosing_ = false;
+  if (!chosen || chosen->empty()) {
+    result_ = QStringLiteral("Restore cancelled; nothing written to the device.");
+    return;
+  }
+  begin(SnapshotRun::Goal::Restore, dir, *chosen);
 }
 
 }  // namespace vantor

@@ -1,16 +1,21 @@
 #pragma once
 // The window's "Snapshot" menu: "Save snapshot..." reads every part of the
-// device into a new folder, "Restore snapshot..." checks a snapshot's files
-// and writes them to the device, each with a progress dialog that can be
-// cancelled between parts. The result is shown when the run ends.
+// device into a new folder, "Restore snapshot..." checks a snapshot's files,
+// reads the device and compares (as `vantorctl snapshot diff`), shows what a
+// restore would change and lets the user choose the parts (RestorePreview),
+// then writes those parts to the device. Each run has a progress dialog that
+// can be cancelled between parts; a lost main link ends it with that reason.
+// The result is shown when the run ends.
 #include <QObject>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/device.h"
 #include "snapshot/snapshot_job.h"
+#include "ui/restore_preview.h"
 
 class QMenuBar;
 class QProgressDialog;
@@ -36,15 +41,21 @@ class SnapshotMenu : public QObject {
   // The menu's actions, with the folder already chosen.
   void save(const std::string& dir);
   void restore(const std::string& dir);
-  bool running() const { return job_ != nullptr; }
+  // From the menu's action until its result, also while the restore preview is shown.
+  bool running() const { return job_ != nullptr || choosing_; }
   // What the last run came to, as it was shown.
   const QString& result() const { return result_; }
   QProgressDialog* progressDialog() const { return progress_; }
 
  private:
-  void begin(SnapshotRun::Goal goal, const std::string& dir);
+  void begin(SnapshotRun::Goal goal, const std::string& dir, std::vector<std::string> only = {});
   void replied(Cmd code);
   void ended();
+  // The comparison before a restore ended well: the preview is shown and the
+  // parts chosen are restored.
+  void previewed();
+  void choose(const RestorePreview& preview, const std::string& dir);
+  void closeProgress();
 
   QWidget* window_;
   Device& device_;
@@ -54,6 +65,10 @@ class SnapshotMenu : public QObject {
   std::unique_ptr<SnapshotJob> job_;
   std::optional<Subscription<Cmd, ByteView>> replies_;
   std::optional<Subscription<const std::string&>> lines_;
+  std::optional<Subscription<>> linkLost_;
+  bool previewing_ = false;  // the job is the comparison before a restore
+  bool choosing_ = false;    // the restore preview is shown
+  std::string dir_;
   uint8_t level_ = 0;
   QString linesText_;
   QString result_;

@@ -86,21 +86,26 @@ inline constexpr LoopbackRange kLoginSim{"ui login_sim", 239, 239};
 inline constexpr LoopbackRange kSnapshotE2e{"e2e snapshot", 242, 244};
 inline constexpr LoopbackRange kSnapshotSim{"ui snapshot_sim", 245, 245};
 inline constexpr LoopbackRange kJsonE2e{"e2e json", 250, 253};
+// Snapshots a plant can trust: reject-label values kept, a lost link that
+// ends the run; and the window's restore preview against the simulator.
+inline constexpr LoopbackRange kSnapshotTrustE2e{"e2e snapshot trust", 155, 157};
+inline constexpr LoopbackRange kSnapshotPreviewSim{"ui snapshot preview", 158, 158};
 // Restores from files whose lines are not lines or that are cut short, and
 // restores whose link is cut in the middle of the writing.
 inline constexpr LoopbackRange kBrokenRestoreE2e{"e2e broken restores", 90, 97};
 
-inline constexpr std::array kAll{kVantorctlE2e,     kLinkBench,         kParamsBench,
-                                 kWindowSim,        kConfigE2e,         kProductsE2e,
-                                 kProductsBench,    kTraceE2e,          kPesoSim,
-                                 kDiagnosisE2e,     kLogBench,          kPeripheralsE2e,
-                                 kSimSocketTest,    kFirmwareE2e,       kFirmwareWindowSim,
-                                 kFirmwareBench,    kTerminalE2e,       kLineSimulatorE2e,
-                                 kUsersE2e,         kLoginSim,          kSnapshotE2e,
-                                 kSnapshotSim,      kJsonE2e,           kWiresharkDissector,
-                                 kLogFaultsE2e,     kSidePortFlood,     kHostilePeersE2e,
-                                 kBrokenRestoreE2e, kFirmwareFaultsE2e, kFirmwareWindowFaults,
-                                 kHostileDeviceE2e, kClickBench};
+inline constexpr std::array kAll{kVantorctlE2e,      kLinkBench,         kParamsBench,
+                                 kWindowSim,         kConfigE2e,         kProductsE2e,
+                                 kProductsBench,     kTraceE2e,          kPesoSim,
+                                 kDiagnosisE2e,      kLogBench,          kPeripheralsE2e,
+                                 kSimSocketTest,     kFirmwareE2e,       kFirmwareWindowSim,
+                                 kFirmwareBench,     kTerminalE2e,       kLineSimulatorE2e,
+                                 kUsersE2e,          kLoginSim,          kSnapshotE2e,
+                                 kSnapshotSim,       kJsonE2e,           kWiresharkDissector,
+                                 kLogFaultsE2e,      kSidePortFlood,     kHostilePeersE2e,
+                                 kBrokenRestoreE2e,  kFirmwareFaultsE2e, kFirmwareWindowFaults,
+                                 kHostileDeviceE2e,  kClickBench,        kSnapshotTrustE2e,
+                                 kSnapshotPreviewSim};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)

@@ -19,6 +19,7 @@
 #include "support/loopback_addresses.h"
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
+#include "ui/restore_preview.h"
 #include "ui/snapshot_menu.h"
 #include "ui/tqxvantor.h"
 
@@ -32,8 +33,14 @@ class TestSnapshotSim : public QObject {
  private slots:
   void init() {
     setErrorPresenter([this](QWidget*, const QString& text) { errors_ << text; });
+    // A restore's preview is answered with every part of the snapshot.
+    setRestorePreviewPresenter(
+        [](QWidget*, const RestorePreview& preview) { return RestoreChoice(preview.parts); });
   }
-  void cleanup() { setErrorPresenter(nullptr); }
+  void cleanup() {
+    setErrorPresenter(nullptr);
+    setRestorePreviewPresenter(nullptr);
+  }
 
   void saveAndRestoreFromTheMenu() {
     QTemporaryDir dir;
