@@ -3,7 +3,8 @@
 // any payload so that every handler is reached), clock steps with poll ticks,
 // link errors, reconnects and the users' clicks. Whatever the device sends, no
 // handler may read out of bounds, throw into the event loop or leave the
-// queue over its limit.
+// queue over its limit, and a reply that ends its request as short changes no
+// configuration block, account or status field.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -42,8 +43,21 @@ struct Rig {
   FakeTimer& cmdTime() { return *seams.timers.at(1); }
   FakeTimer& reconnect() { return *seams.timers.at(2); }
 
+  bool endedShort = false;
+
+  // What a short reply must leave as it was.
+  std::string held() const {
+    std::string out;
+    for (BlockId id : kBackupOrder)
+      for (uint32_t v : device.configBlocks.values(id)) out += std::to_string(v) + ' ';
+    for (const UserAccount& a : device.userLogins.accounts()) out += a.login + a.password + a.name;
+    return out + device.liveStatus.fields().peso + device.liveStatus.fields().errorApp;
+  }
+
   Rig() {
     device.shell.onAlert.connect([](const std::string&) {});
+    device.channel.onRequestEnded.connect(
+        [this](Cmd, RequestEnd end) { endedShort = endedShort || end == RequestEnd::ShortReply; });
     device.connection.controls.host = "127.0.0.1";
     device.connection.LanOnClick();
     lan2().connect();
@@ -119,8 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t code = s.byte();
         const size_t len = static_cast<size_t>(s.byte()) * (op & 0x80 ? 4 : 1);
         const ByteView payload = s.take(len);
-        if (rig.lan2().connected())
+        if (rig.lan2().connected()) {
+          const std::string before = rig.held();
+          rig.endedShort = false;
           rig.lan2().receive(replyFrame(code, Bytes(payload.begin(), payload.end())));
+          if (rig.endedShort && rig.held() != before) std::abort();
+        }
         break;
       }
       case 3:  // time passes; the poll tick and the indicator timer run
