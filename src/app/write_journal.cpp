@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 #include "base/text_format.h"
@@ -36,6 +37,11 @@ std::string journalLine(const JournalEntry& entry) {
 bool WriteJournal::record(const JournalEntry& entry) {
   if (path_.empty()) return true;
   const std::string line = journalLine(entry);
+  // The data folder is the tool's own: made when it is not there yet.
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  if (!folder.empty() && !std::filesystem::exists(folder, ignored))
+    std::filesystem::create_directories(folder, ignored);
   std::ofstream out(path_, std::ios::binary | std::ios::app);
   if (out) {
     out.write(line.data(), static_cast<std::streamsize>(line.size()));

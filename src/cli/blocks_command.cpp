@@ -45,6 +45,7 @@ void BlocksCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 
 void BlocksCommand::prepare(CtlSession& session) {
   if (backup_) return;
+  session.device().journalFeed.source = "file " + path_;
   ConfigBlocks& blocks = session.device().configBlocks;
   if (!blocks.GetParFileClick(path_)) {
     session.fail(kExitFile, blocks.controls.message);

@@ -21,6 +21,8 @@ class CtlSession;
 class CtlCommand {
  public:
   virtual ~CtlCommand() = default;
+  // False for a command that speaks to no device (no address is needed).
+  virtual bool needsDevice() const { return true; }
   // Called before anything is connected: reads and checks the command's input
   // files. A command that cannot run calls session.fail() and is not connected.
   virtual void prepare(CtlSession& session) { (void)session; }

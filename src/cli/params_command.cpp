@@ -50,6 +50,7 @@ void ParamsCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 
 void ParamsCommand::prepare(CtlSession& session) {
   if (action_ != Action::Load) return;
+  session.device().journalFeed.source = "file " + path_;
   std::string error;
   std::optional<Bytes> bytes = readFileBytes(path_, kParTableFileLimit, error);
   if (bytes) file_ = std::move(*bytes);

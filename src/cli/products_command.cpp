@@ -65,6 +65,7 @@ void ProductsCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) 
 
 void ProductsCommand::prepare(CtlSession& session) {
   if (action_ != Action::Import) return;
+  session.device().journalFeed.source = "file " + path_;
   std::string error;
   std::optional<Bytes> bytes = readFileBytes(path_, kProdTableFileLimit, error);
   if (bytes) file_ = std::move(*bytes);

@@ -37,6 +37,7 @@ void UsersCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 
 void UsersCommand::prepare(CtlSession& session) {
   if (!o_.set) return;
+  session.device().journalFeed.source = "file " + o_.path;
   std::string error;
   if (!readUserList(o_.path, wanted_, error))
     session.fail(kExitFile, error + "\nnothing written to the device");

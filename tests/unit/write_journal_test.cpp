@@ -96,7 +96,8 @@ TEST_F(JournalOnDeviceTest, APasswordChangeIsNamedButNeitherPasswordIsWritten) {
 }
 
 TEST_F(JournalOnDeviceTest, AnUnwritableJournalIsSaidOnceAndTheWritesStillGoOut) {
-  device.journal.setPath(dir.file("no such folder/journal.log"));
+  writeWhole(dir.file("a file"), "not a folder");  // nor can it become one
+  device.journal.setPath(dir.file("a file/journal.log"));
   EXPECT_EQ(setAllWithAnotherPassword(), 39);
   EXPECT_EQ(setAllWithAnotherPassword(), 39);
   ASSERT_EQ(problems.size(), 1u);
