@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "access/access_control.h"
+#include "app/journal_feed.h"
+#include "app/write_journal.h"
 #include "capture/capture_seams.h"
 #include "config/config_blocks.h"
 #include "config/par_table_file_group.h"
@@ -108,6 +110,21 @@ class Device {
   WeightTrace weightTrace{connection, liveStatus, configBlocks};
   // The "Login" page: the device's ten user accounts.
   UserLogins userLogins{shell, channel};
+
+  // The write journal (kept once its path is set) and what feeds it: every
+  // write of the tables, blocks, products and accounts, one line each.
+  WriteJournal journal;
+  JournalFeed journalFeed{journal,
+                          [this] {
+                            JournalEntry entry;
+                            entry.epochUs = seams.clock().epochUs();
+                            entry.device = connection.controls.host + " " + liveStatus.version();
+                            return entry;
+                          },
+                          parTables,
+                          configBlocks,
+                          products,
+                          userLogins};
 
  private:
   void bindCommands();

@@ -27,12 +27,22 @@ std::string WriteSteps::stopText(RunStop why) const {
                ? format("stopped after writing the %s, while reading it back", noun_.c_str())
                : format("stopped after writing all %zu %ss, while reading them back", total_,
                         noun_.c_str());
+  return format("stopped at %s %s: %s", noun_.c_str(), whereText().c_str(),
+                writtenText(why).c_str());
+}
+
+std::string WriteSteps::whereText() const {
   const size_t at = confirmed_;
-  // "table 4 of 7 (Comunicacao)", "product 2 (3 of 25)"
-  const std::string where =
-      firstNumber_ == 1 ? format("%zu of %zu%s", at + 1, total_,
-                                 at < names_.size() ? (" (" + names_[at] + ")").c_str() : "")
-                        : format("%zu (%zu of %zu)", firstNumber_ + at, at + 1, total_);
+  return firstNumber_ == 1 ? format("%zu of %zu%s", at + 1, total_,
+                                    at < names_.size() ? (" (" + names_[at] + ")").c_str() : "")
+                           : format("%zu (%zu of %zu)", firstNumber_ + at, at + 1, total_);
+}
+
+std::string WriteSteps::writtenText(RunStop why) const {
+  if (total_ > 0 && allConfirmed())
+    return total_ == 1 ? format("the %s written", noun_.c_str())
+                       : format("all %zu %ss written", total_, noun_.c_str());
+  const size_t at = confirmed_;
   std::vector<std::string> parts;
   if (at > 0) parts.push_back(steps(0, at - 1) + " written");
   size_t notWritten = at;  // the first step surely not written
@@ -45,8 +55,7 @@ std::string WriteSteps::stopText(RunStop why) const {
     notWritten = at + 1;
   }
   if (notWritten < total_) parts.push_back(steps(notWritten, total_ - 1) + " not written");
-  return format("stopped at %s %s: %s", noun_.c_str(), where.c_str(),
-                joinTexts(parts, "; ").c_str());
+  return joinTexts(parts, "; ");
 }
 
 }  // namespace vantor

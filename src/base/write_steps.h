@@ -42,6 +42,12 @@ class WriteSteps {
   //    tables 5-7 not written"
   //   "stopped after writing all 7 tables, while reading them back"
   std::string stopText(RunStop why) const;
+  // What was and was not written by a run that stops now, once the writing
+  // began: "tables 1-3 written; table 4 refused by the device; tables 5-7 not
+  // written"; "all 7 tables written" once every step is.
+  std::string writtenText(RunStop why) const;
+  // Where the run stands: "table 4 of 7 (Comunicacao)", "product 2 (3 of 25)".
+  std::string whereText() const;
 
  private:
   std::string steps(size_t first, size_t last) const;  // "tables 1-3", "table 4"

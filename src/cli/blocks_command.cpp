@@ -45,6 +45,7 @@ void BlocksCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 
 void BlocksCommand::prepare(CtlSession& session) {
   if (backup_) return;
+  session.device().journalFeed.source = "file " + path_;
   ConfigBlocks& blocks = session.device().configBlocks;
   if (!blocks.GetParFileClick(path_)) {
     session.fail(kExitFile, blocks.controls.message);
@@ -59,6 +60,7 @@ void BlocksCommand::prepare(CtlSession& session) {
 
 void BlocksCommand::connected(CtlSession& session) {
   ConfigBlocks& blocks = session.device().configBlocks;
+  outcomes_.emplace(blocks.onOutcome);
   if (backup_) {
     for (BlockId id : kBackupOrder) blocks.GetClick(id);
   } else {
@@ -80,13 +82,22 @@ void BlocksCommand::showProgress(CtlSession& session) const {
                           answered_ + 1, kBlockCount, blockLayout(kBackupOrder[answered_]).block));
 }
 
+// A backup reads six blocks, each its own operation; a restore is one,
+// "SetAllPar", whose blocks are counted as their replies come.
 void BlocksCommand::replied(CtlSession& session, Cmd code, ByteView) {
-  const BlockLayout* layout = backup_ ? blockByReadCode(code) : blockByWriteCode(code);
-  if (!layout) return;
-  if (steps_) steps_->confirmed();
-  ++answered_;
-  showProgress(session);
-  if (answered_ < kBlockCount) return;
+  if (!backup_ && blockByWriteCode(code)) {
+    if (steps_) steps_->confirmed();
+    ++answered_;
+    showProgress(session);
+  }
+  if (!outcomes_) return;
+  const size_t done = session.takeDone(*outcomes_);
+  if (done == 0) return;
+  if (backup_) {
+    answered_ += done;
+    showProgress(session);
+    if (answered_ < kBlockCount) return;
+  }
   ConfigBlocks& blocks = session.device().configBlocks;
   if (!backup_ || blocks.SaveParFileClick(path_))
     session.finish(kExitOk);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/ctl_session.h"
+#include "link/outcome_watch.h"
 
 namespace CLI {
 class App;
@@ -43,6 +44,7 @@ class BlocksCommand final : public CtlCommand {
   // restore: the blocks as they are written, and the requests that write them.
   std::optional<WriteSteps> steps_;
   std::optional<Subscription<Cmd, ByteView>> sent_;
+  std::optional<OutcomeWatch> outcomes_;  // each block read, and "SetAllPar", as they end
 };
 
 }  // namespace vantor

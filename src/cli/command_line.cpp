@@ -14,6 +14,7 @@
 #include "cli/firmware_command.h"
 #include "cli/inject_command.h"
 #include "cli/integrator_command.h"
+#include "cli/journal_command.h"
 #include "cli/kill_command.h"
 #include "cli/label_command.h"
 #include "cli/log_command.h"
@@ -140,6 +141,7 @@ CtlCommandLine parseCommandLine(int argc, const char* const* argv) {
   TraceCommand::addTo(app, line.command);
   InjectCommand::addTo(app, line.command);
   UsersCommand::addTo(app, line.command);
+  JournalCommand::addTo(app, line.command);
 
   try {
     app.parse(argc, argv);

@@ -9,7 +9,28 @@
 
 namespace vantor {
 
-namespace {}  // namespace
+namespace {
+
+int exitCodeOf(const OperationOutcome& outcome) {
+  switch (outcome.stop) {
+    case OperationStop::None:
+      return kExitOk;
+    case OperationStop::Request:
+      return outcome.request == RequestEnd::Refused ? kExitRefused : kExitNoReply;
+    case OperationStop::NotBuilt:
+      return kExitRefused;
+    case OperationStop::LinkLost:
+      return kExitConnection;
+    case OperationStop::FileProblem:
+      return kExitFile;
+    case OperationStop::UnusableReply:
+    case OperationStop::Cancelled:
+      return kExitNoReply;
+  }
+  return kExitNoReply;
+}
+
+}  // namespace
 
 CtlSession::CtlSession(std::string host, double timeoutSeconds, int replyTimeoutMs)
     : host_(std::move(host)),
@@ -63,6 +84,17 @@ void CtlSession::failStopped(int code, const std::string& message, RunStop why) 
   if (done_) return;
   const std::string stopped = command_ ? command_->stoppedAt(why) : "";
   fail(code, stopped.empty() ? message : message + "\nvantorctl: " + stopped);
+}
+
+size_t CtlSession::takeDone(OutcomeWatch& outcomes) {
+  size_t done = 0;
+  for (const OperationOutcome& o : outcomes.take()) {
+    if (o.done())
+      ++done;
+    else if (o.stop != OperationStop::Request)
+      fail(exitCodeOf(o), o.text());
+  }
+  return done_ ? 0 : done;
 }
 
 void CtlSession::deadlinePassed() {

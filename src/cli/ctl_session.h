@@ -9,6 +9,7 @@
 #include "app/device.h"
 #include "base/write_steps.h"
 #include "cli/exit_codes.h"
+#include "link/outcome_watch.h"
 #include "platform/qt_seams.h"
 
 namespace vantor {
@@ -20,6 +21,8 @@ class CtlSession;
 class CtlCommand {
  public:
   virtual ~CtlCommand() = default;
+  // False for a command that speaks to no device (no address is needed).
+  virtual bool needsDevice() const { return true; }
   // Called before anything is connected: reads and checks the command's input
   // files. A command that cannot run calls session.fail() and is not connected.
   virtual void prepare(CtlSession& session) { (void)session; }
@@ -83,6 +86,11 @@ class CtlSession {
   // printed when stderr is not a terminal. A run that succeeds takes its line
   // away; one that fails leaves it standing above its message.
   void progress(const std::string& text);
+
+  // The outcomes a feature raised since the last call: how many ended done.
+  // One that stopped for a reason other than a request ends the run with its
+  // text (a request that ended ends the run by itself, see above).
+  size_t takeDone(OutcomeWatch& outcomes);
 
   // For a command on a socket of its own, from its start(): the device's host
   // is set, the connect must complete within the deadline (its message names

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   reportOversizeWritesAsErrors();
   CtlCommandLine line = parseCommandLine(argc, argv);
   if (!line.command) return line.exitCode;
-  const auto host = resolveHost(line.options);
+  const bool needsDevice = line.command->needsDevice();
+  const auto host = needsDevice ? resolveHost(line.options) : std::optional<std::string>("");
   if (!host) {
     std::fprintf(stderr,
                  "vantorctl: no device address: pass --host ADDR (no address is stored by the "
@@ -40,6 +41,12 @@ int main(int argc, char** argv) {
   CtlSession session(*host, line.options.timeoutSeconds, line.options.replyTimeoutMs);
   session.dataDir =
       line.options.dataDir ? withTrailingSlash(*line.options.dataDir) : defaultDataDir();
+  // Every write of the run goes into the journal; one that cannot be kept is
+  // said once and the writes go on.
+  session.device().journal.setPath(session.dataDir + "journal.log");
+  session.device().journalFeed.source = "command line";
+  session.device().journal.onProblem.connect(
+      [](const std::string& problem) { std::fprintf(stderr, "vantorctl: %s\n", problem.c_str()); });
   std::optional<Subscription<const TrafficRecord&>> trace;
   if (line.options.trace)
     trace.emplace(session.device().traffic.onRecord, [](const TrafficRecord& r) {

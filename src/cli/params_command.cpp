@@ -50,6 +50,7 @@ void ParamsCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 
 void ParamsCommand::prepare(CtlSession& session) {
   if (action_ != Action::Load) return;
+  session.device().journalFeed.source = "file " + path_;
   std::string error;
   std::optional<Bytes> bytes = readFileBytes(path_, kParTableFileLimit, error);
   if (bytes) file_ = std::move(*bytes);
@@ -59,6 +60,10 @@ void ParamsCommand::prepare(CtlSession& session) {
     session.fail(kExitFile, path_ + ": the file is empty; nothing written");
 }
 
+void ParamsCommand::connected(CtlSession& session) {
+  outcomes_.emplace(session.device().parTables.onOutcome);
+}
+
 void ParamsCommand::replied(CtlSession& session, Cmd code, ByteView) {
   Device& d = session.device();
   if (phase_ == Phase::Writing && code == Cmd::WriteParTable) steps_->confirmed();
@@ -66,10 +71,8 @@ void ParamsCommand::replied(CtlSession& session, Cmd code, ByteView) {
   // A device whose version does not name the model is asked for its tables all the same.
   if (code == Cmd::ReadVersion && !d.channel.queue().contains(Cmd::ReadParTableList))
     tables.GetAllParClick();
-  if (code != Cmd::ReadParTableList && code != Cmd::WriteParTable &&
-      code != Cmd::ReadParamDescriptor)
-    return;
-  if (!tables.tablesLoaded() || tables.busy()) return;
+  // A read or write that stopped ends the run through its request.
+  if (!outcomes_ || session.takeDone(*outcomes_) == 0) return;
   if (phase_ == Phase::Reading) {
     tablesRead(session);
   } else if (phase_ == Phase::Writing) {

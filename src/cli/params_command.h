@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/ctl_session.h"
+#include "link/outcome_watch.h"
 
 namespace CLI {
 class App;
@@ -35,6 +36,7 @@ class ParamsCommand final : public CtlCommand {
   static void addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen);
 
   void prepare(CtlSession& session) override;
+  void connected(CtlSession& session) override;
   void replied(CtlSession& session, Cmd code, ByteView frame) override;
   void changed(CtlSession& session, Area area) override;
   std::string stoppedAt(RunStop why) const override;
@@ -53,6 +55,7 @@ class ParamsCommand final : public CtlCommand {
   // load: the tables as they are written, and the requests that write them.
   std::optional<WriteSteps> steps_;
   std::optional<Subscription<Cmd, ByteView>> sent_;
+  std::optional<OutcomeWatch> outcomes_;  // the tables' reads and writes as they end
 };
 
 }  // namespace vantor

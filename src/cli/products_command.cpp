@@ -12,11 +12,6 @@
 namespace vantor {
 
 namespace {
-bool productCode(Cmd code) {
-  return code == Cmd::ReadProductStructure || code == Cmd::ReadProductField ||
-         code == Cmd::ReadProduct || code == Cmd::WriteProduct;
-}
-
 // The first field in which two products differ, described; empty when none.
 std::string difference(const ProdStore& store, size_t n, const ProdRecord& wrote) {
   const ProdStructure& s = store.structure();
@@ -70,6 +65,7 @@ void ProductsCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) 
 
 void ProductsCommand::prepare(CtlSession& session) {
   if (action_ != Action::Import) return;
+  session.device().journalFeed.source = "file " + path_;
   std::string error;
   std::optional<Bytes> bytes = readFileBytes(path_, kProdTableFileLimit, error);
   if (bytes) file_ = std::move(*bytes);
@@ -79,12 +75,15 @@ void ProductsCommand::prepare(CtlSession& session) {
     session.fail(kExitFile, path_ + ": the file is empty; nothing written");
 }
 
-void ProductsCommand::connected(CtlSession& session) { session.device().products.GetHDProdClick(); }
+void ProductsCommand::connected(CtlSession& session) {
+  outcomes_.emplace(session.device().products.onOutcome);
+  session.device().products.GetHDProdClick();
+}
 
 void ProductsCommand::replied(CtlSession& session, Cmd code, ByteView) {
-  const Products& products = session.device().products;
   if (phase_ == Phase::Writing && code == Cmd::WriteProduct) steps_->confirmed();
-  if (!productCode(code) || !products.productsLoaded() || products.busy()) return;
+  // A sweep that stopped for its request ends the run through it.
+  if (!outcomes_ || session.takeDone(*outcomes_) == 0) return;
   switch (phase_) {
     case Phase::Reading:
       productsRead(session);
@@ -104,14 +103,13 @@ void ProductsCommand::replied(CtlSession& session, Cmd code, ByteView) {
 
 void ProductsCommand::changed(CtlSession& session, Area area) {
   if (area != kProductsArea) return;
-  const ProductsControls& c = session.device().products.controls;
-  session.progress(c.progress);
+  const Products& products = session.device().products;
+  session.progress(products.controls.progress);
   // A write that cannot be built ends the sweep without a reply.
-  if (phase_ == Phase::Writing && !session.device().products.busy() &&
-      c.message.starts_with("Command 31")) {
+  if (phase_ == Phase::Writing && products.lastOutcome().stop == OperationStop::NotBuilt) {
     const std::string stopped = stoppedAt(RunStop::Refused);
     phase_ = Phase::Done;
-    session.fail(kExitRefused, c.message + "\nvantorctl: " + stopped);
+    session.fail(kExitRefused, products.lastOutcome().text() + "\nvantorctl: " + stopped);
   }
 }
 

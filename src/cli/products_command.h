@@ -6,6 +6,7 @@
 
 #include "cli/ctl_session.h"
 #include "config/prod_store.h"
+#include "link/outcome_watch.h"
 
 namespace CLI {
 class App;
@@ -62,6 +63,7 @@ class ProductsCommand final : public CtlCommand {
   // import: the products as they are written, and the requests that write them.
   std::optional<WriteSteps> steps_;
   std::optional<Subscription<Cmd, ByteView>> sent_;
+  std::optional<OutcomeWatch> outcomes_;  // the products' reads and writes as they end
 };
 
 }  // namespace vantor

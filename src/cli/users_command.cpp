@@ -37,6 +37,7 @@ void UsersCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 
 void UsersCommand::prepare(CtlSession& session) {
   if (!o_.set) return;
+  session.device().journalFeed.source = "file " + o_.path;
   std::string error;
   if (!readUserList(o_.path, wanted_, error))
     session.fail(kExitFile, error + "\nnothing written to the device");
@@ -44,24 +45,28 @@ void UsersCommand::prepare(CtlSession& session) {
 
 void UsersCommand::connected(CtlSession& session) {
   session.progress("Reading the user accounts");
+  outcomes_.emplace(session.device().userLogins.onOutcome);
   session.device().userLogins.readAccounts();
 }
 
-void UsersCommand::replied(CtlSession& session, Cmd code, ByteView) {
+// Each step is one operation of the logins; one that stopped ends the run
+// through its request.
+void UsersCommand::replied(CtlSession& session, Cmd, ByteView) {
   UserLogins& logins = session.device().userLogins;
-  if (code == Cmd::ReadUserLogins && !o_.set) {
+  if (!outcomes_ || session.takeDone(*outcomes_) == 0) return;
+  if (!o_.set) {
     show(logins.accounts());
     session.finish(kExitOk);
-  } else if (code == Cmd::ReadUserLogins && step_ == Step::Read) {
+  } else if (step_ == Step::Read) {
     step_ = Step::Write;
     session.progress("Writing the user accounts");
     logins.setAccounts(wanted_);
     logins.writeAccounts();
-  } else if (code == Cmd::WriteUserLogins && step_ == Step::Write) {
+  } else if (step_ == Step::Write) {
     step_ = Step::ReadBack;
     session.progress("Reading the user accounts back");
     logins.readAccounts();
-  } else if (code == Cmd::ReadUserLogins && step_ == Step::ReadBack) {
+  } else {
     const UserAccounts back = logins.accounts();
     std::string differences;
     for (size_t i = 0; i < kUserCount; ++i)

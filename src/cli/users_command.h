@@ -4,6 +4,7 @@
 
 #include "cli/ctl_session.h"
 #include "config/user_block.h"
+#include "link/outcome_watch.h"
 
 namespace CLI {
 class App;
@@ -44,6 +45,7 @@ class UsersCommand final : public CtlCommand {
   Options o_;
   UserAccounts wanted_;  // set: the file's accounts
   enum class Step { Read, Write, ReadBack } step_ = Step::Read;
+  std::optional<OutcomeWatch> outcomes_;  // "Get All" and "Set All" as they end
 };
 
 }  // namespace vantor

@@ -57,15 +57,28 @@ void ConfigBlocks::SetAllParClick() {
 // "SetAllPar": the line names every block written so far, all six at the end.
 void ConfigBlocks::writtenOfAll(const BlockLayout& written) {
   writtenOfAll_.push_back(written.setButton);
-  std::string names;
-  for (const char* name : writtenOfAll_) names += (names.empty() ? "" : ", ") + std::string(name);
   if (writtenOfAll_.size() == kBlockCount) {
     writingAll_ = false;
-    controls.message = format("All %zu blocks written: %s", kBlockCount, names.c_str());
+    ended(doneOutcome("SetAllPar", writtenOfAllText()));
   } else {
-    controls.message =
-        format("%zu of %zu blocks written: %s", writtenOfAll_.size(), kBlockCount, names.c_str());
+    controls.message = writtenOfAllText();
   }
+}
+
+// "2 of 6 blocks written: SetSys, SetPeso", "All 6 blocks written: ..."
+std::string ConfigBlocks::writtenOfAllText() const {
+  std::string names;
+  for (const char* name : writtenOfAll_) names += (names.empty() ? "" : ", ") + std::string(name);
+  return writtenOfAll_.size() == kBlockCount
+             ? format("All %zu blocks written: %s", kBlockCount, names.c_str())
+             : format("%zu of %zu blocks written: %s", writtenOfAll_.size(), kBlockCount,
+                      names.c_str());
+}
+
+void ConfigBlocks::ended(OperationOutcome outcome, bool show) {
+  if (show) controls.message = outcome.text();
+  lastOutcome_ = std::move(outcome);
+  onOutcome(lastOutcome_);
 }
 
 void ConfigBlocks::showBlock(BlockId id) {
@@ -79,9 +92,22 @@ void ConfigBlocks::requestEnded(Cmd code, RequestEnd end) {
   const BlockLayout* read = blockByReadCode(code);
   const BlockLayout* write = blockByWriteCode(code);
   if (!read && !write) return;
-  controls.message =
-      format("%s: %s", read ? read->getButton : write->setButton, requestEndText(end));
+  OperationOutcome outcome = requestStopped(writingAll_ ? "SetAllPar"
+                                            : read      ? read->getButton
+                                                        : write->setButton,
+                                            "", end);
+  if (writingAll_) {
+    // "SetAllPar" names the block it stopped at as its step.
+    outcome.step = format("Writing %s (%zu of %zu)", write ? write->setButton : read->getButton,
+                          writtenOfAll_.size() + 1, kBlockCount);
+    outcome.written = writtenOfAll_.empty() ? "no block written" : writtenOfAllText();
+  } else if (write) {
+    outcome.written =
+        format("%s %s", write->setButton,
+               end == RequestEnd::Refused ? "not written" : "may or may not be written");
+  }
   writingAll_ = false;
+  ended(std::move(outcome));
   changed();
 }
 
@@ -101,7 +127,8 @@ void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
     if (writingAll_)
       writtenOfAll(*written);
     else
-      controls.message = format("%s written: %zu values", written->setButton, written->values);
+      ended(doneOutcome(written->setButton,
+                        format("%s written: %zu values", written->setButton, written->values)));
     changed();
     return;
   }
@@ -115,6 +142,8 @@ void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
   if (controls.message.starts_with(std::string(layout->getButton) + ":")) controls.message.clear();
   for (size_t i = 0; i < v.size(); ++i) v[i] = payload.u32(4 * i);
   showBlock(layout->id);
+  ended(doneOutcome(layout->getButton, format("%s read: %zu values", layout->getButton, v.size())),
+        false);
   changed();
 }
 
@@ -134,6 +163,14 @@ void ConfigBlocks::buildRequest(Cmd code, RequestWriter& out) {
       controls.badRow = static_cast<int>(r);
       controls.message = format("%s not sent: %s row %zu (%s): %s", layout->setButton, layout->grid,
                                 r, layout->rowNames[r], CellConversionError(cells[r]).what());
+      OperationOutcome outcome;
+      outcome.operation = writingAll_ ? "SetAllPar" : layout->setButton;
+      outcome.stop = OperationStop::NotBuilt;
+      outcome.detail = controls.message;
+      outcome.written = writingAll_ && !writtenOfAll_.empty()
+                            ? writtenOfAllText()
+                            : format("%s not written", layout->setButton);
+      ended(std::move(outcome));
       changed();
       throw RequestRefused(controls.message);
     }

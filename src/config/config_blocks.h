@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "config/config_block.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
+#include "link/operation_outcome.h"
 #include "link/shell.h"
 
 namespace vantor {
@@ -77,6 +79,10 @@ class ConfigBlocks final : public CommandFeature {
   void buildRequest(Cmd code, RequestWriter& out) override;
   void handleReply(Cmd code, PayloadReader& payload) override;
   void requestEnded(Cmd code, RequestEnd end) override;
+  // The end of each block's read ("GetSys") and write ("SetSys"), of
+  // "SetAllPar" and of a backup load ("GetParFile").
+  Signal<const OperationOutcome&> onOutcome;
+  const OperationOutcome& lastOutcome() const { return lastOutcome_; }
   void mainDisconnected();
   // The link is up again: the not-current line asks only for the read.
   void mainConnected();
@@ -85,6 +91,10 @@ class ConfigBlocks final : public CommandFeature {
   void showBlock(BlockId id);
   void changed() { shell_.changed(kConfigBlocksArea); }
   void writtenOfAll(const BlockLayout& written);
+  // The operation ended; its text is the message line unless it is a read
+  // that went well (whose grid says it all).
+  void ended(OperationOutcome outcome, bool show = true);
+  std::string writtenOfAllText() const;
 
   Shell& shell_;
   CommandChannel& channel_;
@@ -92,6 +102,7 @@ class ConfigBlocks final : public CommandFeature {
   std::array<bool, kBlockCount> filled_{};
   bool writingAll_ = false;                // "SetAllPar" under way
   std::vector<const char*> writtenOfAll_;  // its blocks written so far, by their buttons
+  OperationOutcome lastOutcome_;
 };
 
 }  // namespace vantor

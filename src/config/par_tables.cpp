@@ -95,15 +95,16 @@ void ParTables::descriptorReply(PayloadReader& payload) {
         reading_ = false;
         controls.progress.clear();
         controls.listTabsIndex = controls.listTabs.empty() ? -1 : 0;
-        controls.message = readAllOutcome();
+        ended(doneOutcome(operation_, readAllOutcome()));
         showTable(0);
       }
     } else {
       reading_ = false;
       controls.progress.clear();
       const ParTable& read = store_.table(readTable_);
-      controls.message = format("Table %s read: %d values", printableText(read.name).c_str(),
-                                static_cast<int>(read.paramCount));
+      ended(doneOutcome(operation_,
+                        format("Table %s read: %d values", printableText(read.name).c_str(),
+                               static_cast<int>(read.paramCount))));
       showTable(controls.listTabsIndex);
     }
   }
@@ -112,16 +113,20 @@ void ParTables::descriptorReply(PayloadReader& payload) {
 
 void ParTables::tableWritten() {
   const ParTable& written = store_.table(writeTable_);
+  writeAwaited_ = false;
   if (!saveAllMode_) {
-    controls.message = withKeptCells(format(
-        "Table %s written: %d values", printableText(written.name).c_str(), written.paramCount));
+    ended(doneOutcome(operation_, withKeptCells(format("Table %s written: %d values",
+                                                       printableText(written.name).c_str(),
+                                                       written.paramCount))));
     keptCells_.clear();
     changed();
     return;
   }
+  if (sweepSteps_) sweepSteps_->confirmed();
   ++writeTable_;
   if (writeTable_ < store_.tableCount()) {
     controls.progress = format("Writing table %d of %zu", writeTable_ + 1, store_.tableCount());
+    writeAwaited_ = true;
     channel_.queueCmd(Cmd::WriteParTable);
     changed();
   } else {
@@ -136,22 +141,54 @@ void ParTables::tableWritten() {
 // A request of a sweep ended without its reply: the sweep stops where it is
 // and says so, instead of waiting for ever.
 void ParTables::requestEnded(Cmd code, RequestEnd end) {
-  const char* why = requestEndText(end);
+  OperationOutcome outcome;
   if (code == Cmd::ReadParamDescriptor) {
-    controls.progress = format("Reading table %d of %zu stopped: %s to parameter %d",
-                               readTable_ + 1, store_.tableCount(), why, readRow_ + 1);
+    outcome = requestStopped(operation_,
+                             format("Reading table %d of %zu", readTable_ + 1, store_.tableCount()),
+                             end, format("to parameter %d", readRow_ + 1));
   } else if (code == Cmd::WriteParTable) {
-    controls.progress =
-        format("Writing table %d of %zu stopped: %s", writeTable_ + 1, store_.tableCount(), why);
+    outcome = requestStopped(
+        operation_, format("Writing table %d of %zu", writeTable_ + 1, store_.tableCount()), end);
   } else if (code == Cmd::ReadParTableList) {
-    controls.progress = format("Reading the table list stopped: %s", why);
+    outcome = requestStopped(operation_, "Reading the table list", end);
   } else {
     return;
   }
-  readAllMode_ = saveAllMode_ = reading_ = listAwaited_ = false;
+  outcome.written = writtenSoFar(code, end);
+  readAllMode_ = saveAllMode_ = reading_ = listAwaited_ = writeAwaited_ = false;
   keptCells_.clear();
   writtenBeforeRead_.clear();
+  ended(std::move(outcome));
   changed();
+}
+
+std::string ParTables::writtenSoFar(Cmd code, RequestEnd end) {
+  const RunStop why = runStopOf(end);
+  if (sweepSteps_) {
+    if (code == Cmd::WriteParTable) sweepSteps_->sent();
+    return sweepSteps_->writtenText(why);
+  }
+  if (code != Cmd::WriteParTable || writeTable_ >= store_.tableCount()) return {};
+  const std::string& name = store_.table(writeTable_).name;
+  return why == RunStop::Refused
+             ? format("table %s refused by the device", name.c_str())
+             : format("table %s sent without a reply, so it may or may not be written",
+                      name.c_str());
+}
+
+void ParTables::ended(OperationOutcome outcome) {
+  if (outcome.done())
+    controls.message = outcome.text();
+  else
+    controls.progress = outcome.text();
+  sweepSteps_.reset();
+  lastOutcome_ = std::move(outcome);
+  onOutcome(lastOutcome_);
+}
+
+void ParTables::startOperation(const char* name) {
+  operation_ = name;
+  sweepSteps_.reset();
 }
 
 // ---- user actions
@@ -161,12 +198,17 @@ void ParTables::requestEnded(Cmd code, RequestEnd end) {
 bool ParTables::refusedWhileDisconnected() {
   if (channel_.linkUp()) return false;
   readAllMode_ = reading_ = listAwaited_ = false;
-  controls.progress = "not connected";
+  OperationOutcome outcome;
+  outcome.operation = operation_;
+  outcome.stop = OperationStop::LinkLost;
+  outcome.detail = "not connected";
+  ended(std::move(outcome));
   changed();
   return true;
 }
 
 void ParTables::GetAllParClick() {
+  startOperation("Read All");
   if (refusedWhileDisconnected()) return;
   writtenBeforeRead_.clear();
   keptCells_.clear();
@@ -192,6 +234,7 @@ std::string ParTables::withKeptCells(std::string outcome) const {
 void ParTables::GetTabClick() {
   const int t = controls.listTabsIndex;
   if (t < 0 || static_cast<size_t>(t) >= store_.tableCount()) return;
+  startOperation("Read Tab");
   if (refusedWhileDisconnected()) return;
   readTable_ = static_cast<uint8_t>(t);
   readRow_ = 0;
@@ -291,6 +334,8 @@ bool ParTables::checkAndStore() {
   controls.message = keptCells_;
   writeTable_ = static_cast<uint8_t>(t);
   saveAllMode_ = false;
+  startOperation("Save Tab");
+  writeAwaited_ = true;
   channel_.queueCmd(Cmd::WriteParTable);
   changed();
   return true;
@@ -309,6 +354,8 @@ void ParTables::SaveDefClick() {
     controls.gridParTabs[r].value = cellText(d.value);
   }
   writeTable_ = static_cast<uint8_t>(t);
+  startOperation("Save Def");
+  writeAwaited_ = true;
   channel_.queueCmd(Cmd::WriteParTable);
   changed();
 }
@@ -320,13 +367,19 @@ void ParTables::SaveAllDefClick() {
     for (size_t r = 0; r < table.paramCount; ++r) table.params[r].value = table.params[r].def;
   }
   startSaveAllSweep();
+  operation_ = "Save All Def";
   channel_.queueCmd(Cmd::WriteParTable);
   changed();
 }
 
 void ParTables::startSaveAllSweep() {
+  startOperation("Save All");
+  std::vector<std::string> names;
+  for (size_t t = 0; t < store_.tableCount(); ++t) names.push_back(store_.table(t).name);
+  sweepSteps_.emplace("table", std::move(names));
   writeTable_ = 0;
   saveAllMode_ = true;
+  writeAwaited_ = true;
   controls.progress = format("Writing table 1 of %zu", store_.tableCount());
   changed();
 }
@@ -341,6 +394,22 @@ void ParTables::mainConnected() {
 }
 
 void ParTables::mainDisconnected() {
+  if (busy() || writeAwaited_) {
+    // What was under way stopped with the link; the line says "not current".
+    OperationOutcome outcome;
+    outcome.operation = operation_;
+    outcome.stop = OperationStop::LinkLost;
+    outcome.step = controls.progress;
+    if (sweepSteps_) {
+      if (writeAwaited_) sweepSteps_->sent();
+      outcome.written = sweepSteps_->writtenText(RunStop::ConnectionLost);
+    } else if (writeAwaited_)
+      outcome.written = "the table may or may not be written";
+    sweepSteps_.reset();
+    writeAwaited_ = false;
+    lastOutcome_ = std::move(outcome);
+    onOutcome(lastOutcome_);
+  }
   controls.current = false;
   controls.message = kNotCurrent;
   // PanelSave and GroupFile stay: what was read can still be saved to a file.

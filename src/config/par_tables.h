@@ -11,13 +11,17 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
+#include "base/write_steps.h"
 #include "config/par_grid_row.h"
 #include "config/par_table_store.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
+#include "link/operation_outcome.h"
 #include "link/shell.h"
 
 namespace vantor {
@@ -93,6 +97,11 @@ class ParTables final : public CommandFeature {
   // A read or write sweep is under way (or its table list is awaited).
   bool busy() const { return reading_ || saveAllMode_ || listAwaited_; }
 
+  // The end of each operation ("Read All", "Read Tab", "Save Tab", "Save Def",
+  // "Save All", "Save All Def"); a Save All ends after its re-read.
+  Signal<const OperationOutcome&> onOutcome;
+  const OperationOutcome& lastOutcome() const { return lastOutcome_; }
+
   void buildRequest(Cmd code, RequestWriter& out) override;
   void handleReply(Cmd code, PayloadReader& payload) override;
   void requestEnded(Cmd code, RequestEnd end) override;
@@ -107,6 +116,12 @@ class ParTables final : public CommandFeature {
   void showHelpAndRange(int row);
   void refreshSaveButtons();
   void changed() { shell_.changed(kParTablesArea); }
+  // The operation ended: its text goes to the message line when done, to the
+  // progress line when stopped, and subscribers hear of it.
+  void ended(OperationOutcome outcome);
+  void startOperation(const char* name);
+  // What a write had written when `code` ended with `end`; empty for a read.
+  std::string writtenSoFar(Cmd code, RequestEnd end);
   // "3 tables read: 9 values", or what a save-all sweep wrote before it read.
   std::string readAllOutcome();
   // A write's outcome with the cells it kept at their stored values.
@@ -125,6 +140,10 @@ class ParTables final : public CommandFeature {
   bool listAwaited_ = false;
   std::string keptCells_;          // the cells the write under way kept, as the line names them
   std::string writtenBeforeRead_;  // what a save-all sweep wrote, until its re-read ends
+  std::string operation_;          // the operation under way, by its button
+  std::optional<WriteSteps> sweepSteps_;  // the tables a save-all sweep has written
+  bool writeAwaited_ = false;             // a command 63 is on its way
+  OperationOutcome lastOutcome_;
 };
 
 }  // namespace vantor

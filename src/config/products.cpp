@@ -36,9 +36,14 @@ void Products::buildRequest(Cmd code, RequestWriter& out) {
     try {
       store_.writeRecord(n, out);
     } catch (const RequestRefused& e) {
-      writeAll_ = false;
+      OperationOutcome outcome;
+      outcome.operation = operation_;
+      outcome.stop = OperationStop::NotBuilt;
+      outcome.detail = e.what();
+      outcome.written = writtenSoFar(RunStop::Refused);
+      writeAll_ = writeAwaited_ = false;
       controls.progress.clear();
-      controls.message = e.what();
+      ended(std::move(outcome));
       changed();
       throw;
     }
@@ -154,6 +159,7 @@ void Products::countReply(PayloadReader& payload) {
   } else {
     controls.progress.clear();
     controls.prodGridHint.clear();
+    ended(doneOutcome(operation_, "no products to read"));
   }
 }
 
@@ -161,8 +167,8 @@ void Products::recordReply(PayloadReader& payload) {
   const size_t n = readCursor_;
   if (n >= ProdStore::kMaxProducts) {
     // The count was asked for: a product is no answer to that.
-    controls.progress = "Reading the product count stopped: a product came instead";
     readAll_ = false;
+    ended(stoppedReading("Reading the product count", "a product came instead"));
     return;
   }
   store_.storeRecord(n, payload);
@@ -170,6 +176,7 @@ void Products::recordReply(PayloadReader& payload) {
     controls.progress.clear();
     setListEntry(n);
     showProduct(static_cast<int>(n));
+    ended(doneOutcome(operation_, format("Product %zu read", n)));
     return;
   }
   controls.listBoxProd.push_back(store_.label(n));
@@ -183,25 +190,30 @@ void Products::recordReply(PayloadReader& payload) {
   controls.listBoxProdIndex = 0;
   selected_ = 0;
   showProduct(0);
+  ended(doneOutcome(operation_, format("%zu products read", store_.count())));
 }
 
 void Products::productWritten() {
+  writeAwaited_ = false;
   if (!writeAll_) {
     controls.progress.clear();
-    controls.message = format("Product %d written", selected_);
-    if (!writeNote_.empty()) controls.message += "; " + writeNote_;
+    std::string summary = format("Product %d written", selected_);
+    if (!writeNote_.empty()) summary += "; " + writeNote_;
+    ended(doneOutcome(operation_, std::move(summary)), true);
     changed();
     return;
   }
+  if (sweepSteps_) sweepSteps_->confirmed();
   const size_t last = std::min(store_.count(), ProdStore::kMaxProducts);
   ++writeCursor_;
   if (writeCursor_ < last) {
     controls.progress = format("Writing product %zu of %zu", writeCursor_ + 1, last);
+    writeAwaited_ = true;
     channel_.queueCmd(Cmd::WriteProduct);
   } else {
     writeAll_ = false;
     controls.progress.clear();
-    controls.message = format("%zu products written", last);
+    ended(doneOutcome(operation_, format("%zu products written", last)), true);
   }
   changed();
 }
@@ -209,28 +221,64 @@ void Products::productWritten() {
 // A request of a sweep ended without its reply: the sweep stops where it is
 // and says so.
 void Products::requestEnded(Cmd code, RequestEnd end) {
-  const char* why = requestEndText(end);
+  std::string step;
   if (code == Cmd::ReadProductStructure) {
-    controls.progress = format("Reading the product structure stopped: %s", why);
+    step = "Reading the product structure";
   } else if (code == Cmd::ReadProductField) {
-    controls.progress = format("Reading field %zu of %zu stopped: %s", fieldCursor_ + 1,
-                               store_.structure().fieldCount(), why);
+    step = format("Reading field %zu of %zu", fieldCursor_ + 1, store_.structure().fieldCount());
   } else if (code == Cmd::ReadProduct) {
-    if (readCursor_ == kCountRequest)
-      controls.progress = format("Reading the product count stopped: %s", why);
-    else if (readAll_)
-      controls.progress =
-          format("Reading product %zu of %zu stopped: %s", readCursor_ + 1, store_.count(), why);
-    else
-      controls.progress = format("Reading product %zu stopped: %s", readCursor_, why);
+    step = readCursor_ == kCountRequest ? "Reading the product count"
+           : readAll_ ? format("Reading product %zu of %zu", readCursor_ + 1, store_.count())
+                      : format("Reading product %zu", readCursor_);
   } else if (code == Cmd::WriteProduct) {
-    controls.progress = format("Writing product %zu stopped: %s",
-                               writeAll_ ? writeCursor_ : static_cast<size_t>(selected_), why);
+    step = format("Writing product %zu", writeAll_ ? writeCursor_ : static_cast<size_t>(selected_));
   } else {
     return;
   }
-  structureAwaited_ = readingFields_ = productAwaited_ = readAll_ = writeAll_ = false;
+  OperationOutcome outcome = requestStopped(operation_, std::move(step), end);
+  if (code == Cmd::WriteProduct) {
+    if (sweepSteps_) sweepSteps_->sent();
+    outcome.written = writtenSoFar(runStopOf(end));
+  }
+  structureAwaited_ = readingFields_ = productAwaited_ = readAll_ = writeAll_ = writeAwaited_ =
+      false;
+  ended(std::move(outcome));
   changed();
+}
+
+OperationOutcome Products::stoppedReading(std::string step, std::string detail) {
+  OperationOutcome outcome;
+  outcome.operation = operation_;
+  outcome.stop = OperationStop::UnusableReply;
+  outcome.step = std::move(step);
+  outcome.detail = std::move(detail);
+  return outcome;
+}
+
+std::string Products::writtenSoFar(RunStop why) {
+  if (sweepSteps_) return sweepSteps_->writtenText(why);
+  if (!writeAwaited_) return {};
+  return why == RunStop::Refused
+             ? format("product %d not written", selected_)
+             : format("product %d sent without a reply, so it may or may not be written",
+                      selected_);
+}
+
+void Products::ended(OperationOutcome outcome, bool showDone) {
+  if (outcome.stop == OperationStop::NotBuilt)
+    controls.message = outcome.text();
+  else if (!outcome.done())
+    controls.progress = outcome.text();
+  else if (showDone)
+    controls.message = outcome.text();
+  sweepSteps_.reset();
+  lastOutcome_ = std::move(outcome);
+  onOutcome(lastOutcome_);
+}
+
+void Products::startOperation(const char* name) {
+  operation_ = name;
+  sweepSteps_.reset();
 }
 
 // ---- user actions
@@ -240,12 +288,17 @@ void Products::requestEnded(Cmd code, RequestEnd end) {
 bool Products::refusedWhileDisconnected() {
   if (channel_.linkUp()) return false;
   structureAwaited_ = readingFields_ = productAwaited_ = readAll_ = writeAll_ = false;
-  controls.progress = "not connected";
+  OperationOutcome outcome;
+  outcome.operation = operation_;
+  outcome.stop = OperationStop::LinkLost;
+  outcome.detail = "not connected";
+  ended(std::move(outcome));
   changed();
   return true;
 }
 
 void Products::GetHDProdClick() {
+  startOperation("Get All Struct");
   if (refusedWhileDisconnected()) return;
   // The table list gives the descriptors' widths; it may be on its way already.
   if (!tablesLoaded_ && !channel_.queue().contains(Cmd::ReadParTableList))
@@ -262,8 +315,10 @@ void Products::GetHDProdClick() {
 void Products::GetProgClick() {
   if (!productsLoaded_) {
     GetHDProdClick();
+    operation_ = "Get All Product";
     return;
   }
+  startOperation("Get All Product");
   if (refusedWhileDisconnected()) return;
   readAll_ = false;
   readCursor_ = kCountRequest;
@@ -275,6 +330,7 @@ void Products::GetSelProdClick() {
   const int index = controls.listBoxProdIndex;
   if (!productsLoaded_ || index < 0 || static_cast<size_t>(index) >= ProdStore::kMaxProducts)
     return;
+  startOperation("Get Sel Prod");
   if (refusedWhileDisconnected()) return;
   readAll_ = false;
   readCursor_ = static_cast<size_t>(index);
@@ -283,7 +339,9 @@ void Products::GetSelProdClick() {
 }
 
 void Products::SetSelProdClick() {
-  if (!productsLoaded_ || refusedWhileDisconnected()) return;
+  if (!productsLoaded_) return;
+  startOperation("Set Sel Prod");
+  if (refusedWhileDisconnected()) return;
   const ProdStructure& s = store_.structure();
   std::vector<ParGridRow>& grid = controls.prodGrid;
   const size_t ic = std::min<size_t>(s.intCount, grid.size());
@@ -343,6 +401,7 @@ void Products::SetSelProdClick() {
   writeAll_ = false;
   setListEntry(n);
   controls.progress = format("Writing product %zu", n);
+  writeAwaited_ = true;
   channel_.queueCmd(Cmd::WriteProduct);
   changed();
 }
@@ -369,15 +428,22 @@ void Products::MkNewProdClick() {
 }
 
 void Products::SetAutoClick() {
-  if (!productsLoaded_ || refusedWhileDisconnected()) return;
+  if (!productsLoaded_) return;
+  startOperation("Save All ->Device");
+  if (refusedWhileDisconnected()) return;
   const size_t last = std::min(store_.count(), ProdStore::kMaxProducts);
   if (last == 0) {
     controls.message = "No products to write";
+    OperationOutcome outcome = doneOutcome(operation_, controls.message);
+    lastOutcome_ = outcome;
+    onOutcome(lastOutcome_);
     changed();
     return;
   }
+  sweepSteps_.emplace("product", last, 0);
   writeCursor_ = 0;
   writeAll_ = true;
+  writeAwaited_ = true;
   controls.progress = format("Writing product 1 of %zu", last);
   channel_.queueCmd(Cmd::WriteProduct);
   changed();
@@ -454,6 +520,19 @@ void Products::mainConnected() {
 }
 
 void Products::mainDisconnected() {
+  if (busy() || writeAwaited_) {
+    // What was under way stopped with the link; the line says "not current".
+    OperationOutcome outcome;
+    outcome.operation = operation_;
+    outcome.stop = OperationStop::LinkLost;
+    outcome.step = controls.progress;
+    if (sweepSteps_ && writeAwaited_) sweepSteps_->sent();
+    outcome.written = writtenSoFar(RunStop::ConnectionLost);
+    sweepSteps_.reset();
+    writeAwaited_ = false;
+    lastOutcome_ = std::move(outcome);
+    onOutcome(lastOutcome_);
+  }
   controls.current = false;
   controls.message = kNotCurrentText;
   structureAwaited_ = readingFields_ = productAwaited_ = readAll_ = writeAll_ = false;

@@ -13,15 +13,18 @@
 // and the productChosen signal (the line simulator takes the chosen
 // product's texts, its AutoFill fills the store).
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/signal.h"
+#include "base/write_steps.h"
 #include "config/par_grid_row.h"
 #include "config/par_table_store.h"
 #include "config/prod_store.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
+#include "link/operation_outcome.h"
 #include "link/shell.h"
 
 namespace vantor {
@@ -90,6 +93,10 @@ class Products final : public CommandFeature {
 
   // ListBoxProdChange: the number of the product chosen.
   Signal<int> productChosen;
+  // The end of each operation ("Get All Struct", "Get All Product", "Get Sel
+  // Prod", "Set Sel Prod", "Save All ->Device").
+  Signal<const OperationOutcome&> onOutcome;
+  const OperationOutcome& lastOutcome() const { return lastOutcome_; }
 
   void buildRequest(Cmd code, RequestWriter& out) override;
   void handleReply(Cmd code, PayloadReader& payload) override;
@@ -108,6 +115,14 @@ class Products final : public CommandFeature {
   void showHelpAndRange(int row);
   void setListEntry(size_t n);
   void changed() { shell_.changed(kProductsArea); }
+  void startOperation(const char* name);
+  // The operation ended: a stopped one's text goes to the progress line (the
+  // message line for a write that could not be built), a done write's to the
+  // message line; a done read leaves the lines as they are.
+  void ended(OperationOutcome outcome, bool showDone = false);
+  OperationOutcome stoppedReading(std::string step, std::string detail);
+  // What the write under way had written when it ended without its reply.
+  std::string writtenSoFar(RunStop why);
 
   Shell& shell_;
   CommandChannel& channel_;
@@ -122,9 +137,13 @@ class Products final : public CommandFeature {
   std::string writeNote_;   // the cells "Set Sel Prod" put back, for its written message
   bool structureAwaited_ = false;
   bool readingFields_ = false;
-  bool productAwaited_ = false;  // a command 50 is on its way
-  bool readAll_ = false;         // ReadAllProducts
-  bool writeAll_ = false;        // WriteAllProducts
+  bool productAwaited_ = false;           // a command 50 is on its way
+  bool readAll_ = false;                  // ReadAllProducts
+  bool writeAll_ = false;                 // WriteAllProducts
+  bool writeAwaited_ = false;             // a command 31 is on its way
+  std::string operation_;                 // the operation under way, by its button
+  std::optional<WriteSteps> sweepSteps_;  // the products a "Save All" has written
+  OperationOutcome lastOutcome_;
 };
 
 }  // namespace vantor

@@ -104,8 +104,7 @@ void UserLogins::buildRequest(Cmd code, RequestWriter& out) {
 
 void UserLogins::handleReply(Cmd code, PayloadReader& payload) {
   if (code == Cmd::WriteUserLogins) {
-    controls.message = format("Set All: the %zu accounts written", kUserCount);
-    changed();
+    ended(doneOutcome("Set All", format("Set All: the %zu accounts written", kUserCount)));
     return;
   }
   if (code != Cmd::ReadUserLogins) return;
@@ -118,18 +117,26 @@ void UserLogins::handleReply(Cmd code, PayloadReader& payload) {
     row[C::kNameColumn] = block_.text(Field::Name, i);
   }
   controls.current = true;
-  controls.message = format("Get All: the %zu accounts read", kUserCount);
   filled_ = true;
-  changed();
-  onRead();
+  ended(doneOutcome("Get All", format("Get All: the %zu accounts read", kUserCount)));
 }
 
 void UserLogins::requestEnded(Cmd code, RequestEnd end) {
   if (code != Cmd::ReadUserLogins && code != Cmd::WriteUserLogins) return;
-  controls.message =
-      format("%s: %s", code == Cmd::ReadUserLogins ? "Get All" : "Set All", requestEndText(end));
+  OperationOutcome outcome =
+      requestStopped(code == Cmd::ReadUserLogins ? "Get All" : "Set All", "", end);
+  if (code == Cmd::WriteUserLogins)
+    outcome.written = end == RequestEnd::Refused
+                          ? "the accounts not written"
+                          : "the accounts sent without a reply, so they may or may not be written";
+  ended(std::move(outcome));
+}
+
+void UserLogins::ended(OperationOutcome outcome) {
+  controls.message = outcome.text();
+  lastOutcome_ = std::move(outcome);
   changed();
-  if (code == Cmd::ReadUserLogins) onReadEnded(end);
+  onOutcome(lastOutcome_);
 }
 
 void UserLogins::mainDisconnected() {

@@ -21,6 +21,7 @@
 #include "config/user_block.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
+#include "link/operation_outcome.h"
 #include "link/shell.h"
 #include "link/tx_frame.h"
 
@@ -95,11 +96,12 @@ class UserLogins final : public CommandFeature {
   const UserBlock& block() const { return block_; }
 
   // For operations that run without the page (a snapshot, the command line):
-  // queues command 38; onRead tells when its reply has been taken in, a failed
-  // request ends as requestEnded(38, ...) and onReadEnded.
+  // queues command 38; onOutcome tells when its reply has been taken in or
+  // the request ended without it.
   void readAccounts() { channel_.queueCmd(Cmd::ReadUserLogins); }
-  Signal<> onRead;
-  Signal<RequestEnd> onReadEnded;
+  // The end of "Get All" and "Set All"; its text is the page's line.
+  Signal<const OperationOutcome&> onOutcome;
+  const OperationOutcome& lastOutcome() const { return lastOutcome_; }
   // Puts the ten accounts into the grid and the block (each text cut to its
   // slot); writeAccounts() then sends them as "Set All" does.
   void setAccounts(const UserAccounts& accounts);
@@ -121,12 +123,14 @@ class UserLogins final : public CommandFeature {
   // Logins and names of the grid's row of `user` into the block, cut to fit.
   void takeGridRow(size_t user);
   void changed() { shell_.changed(kUserLoginsArea); }
+  void ended(OperationOutcome outcome);
 
   Shell& shell_;
   CommandChannel& channel_;
   UserBlock block_;
   bool filled_ = false;  // the block was read (reply 38) or set whole
   int selectedUser_ = 0;
+  OperationOutcome lastOutcome_;
 };
 
 }  // namespace vantor

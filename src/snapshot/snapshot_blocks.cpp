@@ -6,11 +6,13 @@ namespace vantor {
 
 void BlocksSnapshotPart::startRead() {
   answered_ = 0;
+  outcomes_.forget();
   for (BlockId id : kBackupOrder) device_.configBlocks.GetClick(id);
 }
 
-bool BlocksSnapshotPart::readComplete(Cmd code) {
-  if (!blockByReadCode(code) || ++answered_ < kBlockCount) return false;
+bool BlocksSnapshotPart::readComplete(Cmd) {
+  answered_ += outcomes_.takeDone();
+  if (answered_ < kBlockCount) return false;
   deviceRead(encodeBlockBackup(device_.configBlocks.blocks()));
   return true;
 }
@@ -51,14 +53,15 @@ std::optional<NamedCells> BlocksSnapshotPart::fileCells(ByteView bytes, std::str
 }
 
 void BlocksSnapshotPart::startWrite() {
-  answered_ = 0;
+  outcomes_.forget();
   writing_ = true;
   device_.configBlocks.SetAllParClick();
 }
 
 bool BlocksSnapshotPart::writeComplete(Cmd code) {
   if (writing_) {
-    if (!blockByWriteCode(code) || ++answered_ < kBlockCount) return false;
+    // "SetAllPar" ends done once all six are written.
+    if (outcomes_.takeDone() == 0) return false;
     writing_ = false;
     startRead();
     return false;

@@ -5,13 +5,15 @@
 
 #include "app/device.h"
 #include "config/block_backup_file.h"
+#include "link/outcome_watch.h"
 #include "snapshot/snapshot_part.h"
 
 namespace vantor {
 
 class BlocksSnapshotPart final : public SnapshotPart {
  public:
-  explicit BlocksSnapshotPart(Device& device) : device_(device) {}
+  explicit BlocksSnapshotPart(Device& device)
+      : device_(device), outcomes_(device.configBlocks.onOutcome) {}
 
   std::string name() const override { return "blocks"; }
   FileLimit fileLimit() const override { return kBlockBackupLimit; }
@@ -26,7 +28,8 @@ class BlocksSnapshotPart final : public SnapshotPart {
 
  private:
   Device& device_;
-  size_t answered_ = 0;  // replies of the reads or writes under way
+  OutcomeWatch outcomes_;  // each block read, and "SetAllPar", as they end
+  size_t answered_ = 0;    // the block reads done
   bool writing_ = false;
 };
 

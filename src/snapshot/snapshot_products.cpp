@@ -7,11 +7,6 @@
 namespace vantor {
 
 namespace {
-bool productCode(Cmd code) {
-  return code == Cmd::ReadParTableList || code == Cmd::ReadProductStructure ||
-         code == Cmd::ReadProductField || code == Cmd::ReadProduct || code == Cmd::WriteProduct;
-}
-
 // The cells of one line: each ends at a ";", text after the last one is not a cell.
 std::vector<std::string_view> semicolonCells(std::string_view line) {
   std::vector<std::string_view> cells;
@@ -25,15 +20,15 @@ std::vector<std::string_view> semicolonCells(std::string_view line) {
 
 FileLimit ProductsSnapshotPart::fileLimit() const { return kProdTableFileLimit; }
 
-void ProductsSnapshotPart::startRead() { device_.products.GetHDProdClick(); }
-
-bool ProductsSnapshotPart::sweepEnded(Cmd code) const {
-  const Products& products = device_.products;
-  return productCode(code) && products.productsLoaded() && !products.busy();
+void ProductsSnapshotPart::startRead() {
+  outcomes_.forget();
+  device_.products.GetHDProdClick();
 }
 
-bool ProductsSnapshotPart::readComplete(Cmd code) {
-  if (!sweepEnded(code)) return false;
+// A sweep that stopped ends the run through its request; one that went well
+// ends the part.
+bool ProductsSnapshotPart::readComplete(Cmd) {
+  if (outcomes_.takeDone() == 0) return false;
   deviceRead(asBytes(prodTableFileText(device_.products.store())));
   return true;
 }
@@ -95,6 +90,7 @@ std::optional<NamedCells> ProductsSnapshotPart::fileCells(ByteView bytes,
 void ProductsSnapshotPart::startWrite() {
   // With no product there is nothing to write, and no reply would end the writing.
   writing_ = device_.products.store().count() > 0;
+  outcomes_.forget();
   if (writing_)
     device_.products.SetAutoClick();
   else
@@ -103,7 +99,7 @@ void ProductsSnapshotPart::startWrite() {
 
 bool ProductsSnapshotPart::writeComplete(Cmd code) {
   if (!writing_) return readComplete(code);
-  if (!sweepEnded(code)) return false;
+  if (outcomes_.takeDone() == 0) return false;
   writing_ = false;
   device_.products.GetProgClick();
   return false;

@@ -3,13 +3,15 @@
 // is taken only whole: any line the page would report refuses it, and so does
 // a file cut short or without a line for each of the device's fields.
 #include "app/device.h"
+#include "link/outcome_watch.h"
 #include "snapshot/snapshot_part.h"
 
 namespace vantor {
 
 class ProductsSnapshotPart final : public SnapshotPart {
  public:
-  explicit ProductsSnapshotPart(Device& device) : device_(device) {}
+  explicit ProductsSnapshotPart(Device& device)
+      : device_(device), outcomes_(device.products.onOutcome) {}
 
   std::string name() const override { return "products"; }
   FileLimit fileLimit() const override;
@@ -23,10 +25,8 @@ class ProductsSnapshotPart final : public SnapshotPart {
   bool writeComplete(Cmd code) override;
 
  private:
-  // A sweep of the products (structure, products or writing) has ended.
-  bool sweepEnded(Cmd code) const;
-
   Device& device_;
+  OutcomeWatch outcomes_;  // a sweep (structure, products or writing) ends once the products say so
   bool writing_ = false;
 };
 

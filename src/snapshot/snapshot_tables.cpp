@@ -9,19 +9,16 @@ namespace vantor {
 void TablesSnapshotPart::startRead() {
   // After the version the tables may already be on their way.
   ParTables& tables = device_.parTables;
-  if (!tables.busy() && !device_.channel.queue().contains(Cmd::ReadParTableList))
+  if (!tables.busy() && !device_.channel.queue().contains(Cmd::ReadParTableList)) {
+    outcomes_.forget();
     tables.GetAllParClick();
+  }
 }
 
-bool TablesSnapshotPart::sweepEnded(Cmd code) const {
-  const ParTables& tables = device_.parTables;
-  return (code == Cmd::ReadParTableList || code == Cmd::WriteParTable ||
-          code == Cmd::ReadParamDescriptor) &&
-         tables.tablesLoaded() && !tables.busy();
-}
-
-bool TablesSnapshotPart::readComplete(Cmd code) {
-  if (!sweepEnded(code)) return false;
+// A sweep that stopped ends the run through its request; one that went well
+// ends the part.
+bool TablesSnapshotPart::readComplete(Cmd) {
+  if (outcomes_.takeDone() == 0) return false;
   const std::string text =
       parTableFileText(device_.liveStatus.version(), "", device_.parTables.store());
   deviceRead(asBytes(text));
@@ -69,7 +66,10 @@ std::optional<NamedCells> TablesSnapshotPart::fileCells(ByteView bytes, std::str
   return cells;
 }
 
-void TablesSnapshotPart::startWrite() { device_.parTableFile.SaveAllParClick(); }
+void TablesSnapshotPart::startWrite() {
+  outcomes_.forget();
+  device_.parTableFile.SaveAllParClick();
+}
 
 bool TablesSnapshotPart::writeComplete(Cmd code) { return readComplete(code); }
 

@@ -2,13 +2,15 @@
 // The parameter tables as a snapshot part: the "System" page's table file.
 #include "app/device.h"
 #include "config/par_table_file.h"
+#include "link/outcome_watch.h"
 #include "snapshot/snapshot_part.h"
 
 namespace vantor {
 
 class TablesSnapshotPart final : public SnapshotPart {
  public:
-  explicit TablesSnapshotPart(Device& device) : device_(device) {}
+  explicit TablesSnapshotPart(Device& device)
+      : device_(device), outcomes_(device.parTables.onOutcome) {}
 
   std::string name() const override { return "tables"; }
   FileLimit fileLimit() const override { return kParTableFileLimit; }
@@ -22,9 +24,8 @@ class TablesSnapshotPart final : public SnapshotPart {
   bool writeComplete(Cmd code) override;
 
  private:
-  bool sweepEnded(Cmd code) const;
-
   Device& device_;
+  OutcomeWatch outcomes_;  // the read or write has ended once the tables say so
 };
 
 }  // namespace vantor

@@ -4,8 +4,8 @@
 
 namespace vantor {
 
-bool UsersSnapshotPart::readComplete(Cmd code) {
-  if (code != Cmd::ReadUserLogins) return false;
+bool UsersSnapshotPart::readComplete(Cmd) {
+  if (outcomes_.takeDone() == 0) return false;
   deviceAccounts_ = device_.userLogins.accounts();
   deviceRead(asBytes(userListText(deviceAccounts_, comparePasswords_)));
   return true;
@@ -54,16 +54,18 @@ std::optional<NamedCells> UsersSnapshotPart::fileCells(ByteView bytes, std::stri
 }
 
 void UsersSnapshotPart::startWrite() {
+  outcomes_.forget();
+  writing_ = true;
   device_.userLogins.setAccounts(fileAccounts_);
   device_.userLogins.writeAccounts();
 }
 
 bool UsersSnapshotPart::writeComplete(Cmd code) {
-  if (code == Cmd::WriteUserLogins) {
-    startRead();
-    return false;
-  }
-  return readComplete(code);
+  if (!writing_) return readComplete(code);
+  if (outcomes_.takeDone() == 0) return false;
+  writing_ = false;
+  startRead();
+  return false;
 }
 
 }  // namespace vantor

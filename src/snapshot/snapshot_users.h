@@ -5,6 +5,7 @@
 // names and leaves the device's passwords as they are.
 #include "app/device.h"
 #include "config/user_list_file.h"
+#include "link/outcome_watch.h"
 #include "snapshot/snapshot_part.h"
 
 namespace vantor {
@@ -12,12 +13,15 @@ namespace vantor {
 class UsersSnapshotPart final : public SnapshotPart {
  public:
   UsersSnapshotPart(Device& device, bool withPasswords)
-      : device_(device), withPasswords_(withPasswords) {}
+      : device_(device), withPasswords_(withPasswords), outcomes_(device.userLogins.onOutcome) {}
 
   std::string name() const override { return "users"; }
   FileLimit fileLimit() const override { return kUserListLimit; }
   std::string fileName() const override { return "users.txt"; }
-  void startRead() override { device_.userLogins.readAccounts(); }
+  void startRead() override {
+    outcomes_.forget();
+    device_.userLogins.readAccounts();
+  }
   bool readComplete(Cmd code) override;
   bool saveFile(const std::string& path, std::string& error) override;
   bool takeFile(const std::string& path, ByteView bytes, std::string& error) override;
@@ -32,6 +36,8 @@ class UsersSnapshotPart final : public SnapshotPart {
   bool comparePasswords_ = true;
   UserAccounts deviceAccounts_;
   UserAccounts fileAccounts_;
+  OutcomeWatch outcomes_;  // "Get All" and "Set All" as they end
+  bool writing_ = false;   // "Set All" under way, before the read back
 };
 
 }  // namespace vantor

@@ -8,6 +8,7 @@
 #include "app/device.h"
 #include "ui/diagnosis_panel.h"
 #include "ui/indicator.h"
+#include "ui/journal_view.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/show_text.h"
 #include "ui/traffic_view.h"
@@ -25,10 +26,14 @@ DebPage::DebPage(Device& device, WindowSettings* settings, QWidget* parent)
   splitter->setChildrenCollapsible(false);
   diagnosis_ = new DiagnosisPanel(device_, splitter);
   traffic_ = new TrafficView(device_, settings, splitter);
+  // The write journal's newest lines at the foot.
+  auto* journal = new JournalView(device_.journal, splitter);
   splitter->addWidget(diagnosis_);
   splitter->addWidget(traffic_);
+  splitter->addWidget(journal);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(2, 0);
   const int below = ui_->debRight->indexOf(ui_->GroupRaw) + 1;
   ui_->debRight->insertWidget(below, splitter, 1);
   memo1_ = std::make_unique<MemoView>(ui_->Memo1, kMemoLines);

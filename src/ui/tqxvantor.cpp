@@ -70,6 +70,7 @@ TQXVantor::TQXVantor(Seams& seams, const WindowStart& start, QWidget* parent)
   topRow_ = new TopRow(*ui_, *device_, this);
   deb_ = new DebPage(*device_, settings_.get());
   device_->eventLog.setDataDir(start.dataDir);
+  device_->journal.setPath(start.dataDir + "journal.log");
   placeScrolling(ui_->Deb, deb_);
   qx7_ = new Qx7Page(*device_);
   placeScrolling(ui_->TabQX7, qx7_);

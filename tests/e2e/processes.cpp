@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cerrno>
@@ -37,12 +38,23 @@ bool readTerminal(int master, std::string& text, int waitMs) {
   return true;
 }
 
+// vantorctl keeps its files (the write journal) in the default data folder
+// unless --data-dir says otherwise: the tests give it one of their own, never
+// the user's.
+void withOwnDataFolder(QProcess& ctl) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                     QDir::temp().filePath(QStringLiteral("vantor-e2e-data")));
+  ctl.setProcessEnvironment(environment);
+}
+
 }  // namespace
 
 CtlResult runCtl(const QStringList& args, int waitMs) {
   QProcess ctl;
   QElapsedTimer clock;
   clock.start();
+  withOwnDataFolder(ctl);
   ctl.start(VANTORCTL_PATH, args);
   CtlResult r;
   if (!ctl.waitForFinished(waitMs)) {
@@ -73,6 +85,7 @@ CtlResult runCtlOnTerminal(const QStringList& args,
   ctl.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
   QElapsedTimer clock;
   clock.start();
+  withOwnDataFolder(ctl);
   ctl.start(VANTORCTL_PATH, args);
   const bool started = ctl.waitForStarted();
   ::close(terminal);  // the child's copy is now the terminal's only writer

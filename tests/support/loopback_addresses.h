@@ -61,6 +61,8 @@ inline constexpr LoopbackRange kWindowSim{"ui window_sim", 65, 71};
 inline constexpr LoopbackRange kSidePortFlood{"ui side_port_flood", 76, 76};
 inline constexpr LoopbackRange kHostilePeersE2e{"e2e hostile peers", 77, 79};
 inline constexpr LoopbackRange kConfigE2e{"e2e config", 100, 149};
+// vantorctl's writes and the write journal they leave.
+inline constexpr LoopbackRange kJournalE2e{"e2e journal", 150, 150};
 inline constexpr LoopbackRange kProductsE2e{"e2e products", 160, 162};
 inline constexpr LoopbackRange kProductsBench{"bench products", 164, 164};
 inline constexpr LoopbackRange kTraceE2e{"e2e trace", 170, 171};
@@ -105,7 +107,7 @@ inline constexpr std::array kAll{kVantorctlE2e,      kLinkBench,         kParams
                                  kLogFaultsE2e,      kSidePortFlood,     kHostilePeersE2e,
                                  kBrokenRestoreE2e,  kFirmwareFaultsE2e, kFirmwareWindowFaults,
                                  kHostileDeviceE2e,  kClickBench,        kSnapshotTrustE2e,
-                                 kSnapshotPreviewSim};
+                                 kSnapshotPreviewSim, kJournalE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)

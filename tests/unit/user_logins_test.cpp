@@ -186,13 +186,13 @@ TEST_F(UserLoginsTest, TrafficLogHidesTheAccountsBothWays) {
 
 TEST_F(UserLoginsTest, SnapshotInterfaceReadsSetsAndWritesTheTen) {
   int reads = 0;
-  const auto id = logins().onRead.connect([&] { ++reads; });
+  const auto id = logins().onOutcome.connect([&](const OperationOutcome& o) { reads += o.done(); });
   logins().readAccounts();
   device.channel.sendNextCmd();
   EXPECT_EQ(sentCodes(), std::vector<int>{38});
   lan2().receive(replyFrame(38, deviceBlock()));
   EXPECT_EQ(reads, 1);
-  logins().onRead.disconnect(id);
+  logins().onOutcome.disconnect(id);
   UserAccounts accounts = logins().accounts();
   accounts[7] = {"new", "newpass", "New Name"};
   logins().setAccounts(accounts);
@@ -205,12 +205,14 @@ TEST_F(UserLoginsTest, SnapshotInterfaceReadsSetsAndWritesTheTen) {
 
   RequestEnd ended = RequestEnd::Refused;
   bool told = false;
-  const auto endId = logins().onReadEnded.connect([&](RequestEnd e) { ended = e, told = true; });
+  const auto endId = logins().onOutcome.connect([&](const OperationOutcome& o) {
+    ended = o.request, told = o.stop == OperationStop::Request && o.operation == "Get All";
+  });
   logins().readAccounts();
   device.channel.sendNextCmd();
   silence();
   silence();
-  logins().onReadEnded.disconnect(endId);
+  logins().onOutcome.disconnect(endId);
   EXPECT_TRUE(told);
   EXPECT_EQ(ended, RequestEnd::NoReply);
 }
