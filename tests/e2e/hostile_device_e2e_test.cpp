@@ -55,8 +55,8 @@ TEST(HostileDeviceE2E, DeviceTextsArePrintedAsPrintableTextAndEscapedInJson) {
       EXPECT_NE(r.out.find("RW4000 \\u001b[2J\\u0007\\rEVIL"), std::string::npos) << r.out;
       const auto document = nlohmann::json::parse(r.out, nullptr, false);
       ASSERT_FALSE(document.is_discarded()) << r.out;
-      // The byte that is no UTF-8 becomes U+FFFD; the controls come back as they were sent.
-      EXPECT_EQ(document.value("Version", ""), "RW4000 \x1b[2J\a\rEVIL \xef\xbf\xbd");
+      // The device's 0xE9 is its code page's "é"; the controls come back as they were sent.
+      EXPECT_EQ(document.value("Version", ""), "RW4000 \x1b[2J\a\rEVIL \xc3\xa9");
     } else {
       EXPECT_EQ(r.out.rfind("Version: RW4000 \\x1B[2J\\x07\\rEVIL \xc3\xa9\n", 0), 0u) << r.out;
     }

@@ -179,6 +179,8 @@ struct BlocksOutcomeTest : LinkFixture {
 
 TEST_F(BlocksOutcomeTest, SetAllParEndsDoneOrNamesTheBlockItStoppedAtAndThoseWritten) {
   Outcomes outcomes(device.configBlocks.onOutcome);
+  ASSERT_TRUE(device.configBlocks.takeBackupImage(Bytes(340, 1), "blocks.bin"));
+  outcomes.watch.forget();
   device.configBlocks.SetAllParClick();
   answer(kBlockCount);
   std::string all;
