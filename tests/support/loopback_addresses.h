@@ -96,17 +96,17 @@ inline constexpr LoopbackRange kSnapshotPreviewSim{"ui snapshot preview", 158, 1
 // restores whose link is cut in the middle of the writing.
 inline constexpr LoopbackRange kBrokenRestoreE2e{"e2e broken restores", 90, 97};
 
-inline constexpr std::array kAll{kVantorctlE2e,      kLinkBench,         kParamsBench,
-                                 kWindowSim,         kConfigE2e,         kProductsE2e,
-                                 kProductsBench,     kTraceE2e,          kPesoSim,
-                                 kDiagnosisE2e,      kLogBench,          kPeripheralsE2e,
-                                 kSimSocketTest,     kFirmwareE2e,       kFirmwareWindowSim,
-                                 kFirmwareBench,     kTerminalE2e,       kLineSimulatorE2e,
-                                 kUsersE2e,          kLoginSim,          kSnapshotE2e,
-                                 kSnapshotSim,       kJsonE2e,           kWiresharkDissector,
-                                 kLogFaultsE2e,      kSidePortFlood,     kHostilePeersE2e,
-                                 kBrokenRestoreE2e,  kFirmwareFaultsE2e, kFirmwareWindowFaults,
-                                 kHostileDeviceE2e,  kClickBench,        kSnapshotTrustE2e,
+inline constexpr std::array kAll{kVantorctlE2e,       kLinkBench,         kParamsBench,
+                                 kWindowSim,          kConfigE2e,         kProductsE2e,
+                                 kProductsBench,      kTraceE2e,          kPesoSim,
+                                 kDiagnosisE2e,       kLogBench,          kPeripheralsE2e,
+                                 kSimSocketTest,      kFirmwareE2e,       kFirmwareWindowSim,
+                                 kFirmwareBench,      kTerminalE2e,       kLineSimulatorE2e,
+                                 kUsersE2e,           kLoginSim,          kSnapshotE2e,
+                                 kSnapshotSim,        kJsonE2e,           kWiresharkDissector,
+                                 kLogFaultsE2e,       kSidePortFlood,     kHostilePeersE2e,
+                                 kBrokenRestoreE2e,   kFirmwareFaultsE2e, kFirmwareWindowFaults,
+                                 kHostileDeviceE2e,   kClickBench,        kSnapshotTrustE2e,
                                  kSnapshotPreviewSim, kJournalE2e};
 
 constexpr bool wellFormed() {
