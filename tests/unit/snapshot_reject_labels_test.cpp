@@ -100,7 +100,9 @@ struct RejectPartTest : LinkFixture {
     serve();
     return r;
   }
-  uint16_t written(size_t i) const { return lastWrite[800 + 2 * i] | lastWrite[801 + 2 * i] << 8; }
+  uint16_t written(size_t i) const {
+    return static_cast<uint16_t>(lastWrite[800 + 2 * i] | lastWrite[801 + 2 * i] << 8);
+  }
 
   std::unique_ptr<Subscription<Cmd, ByteView>> keep;
   std::unique_ptr<Subscription<const std::string&>> lines;
