@@ -89,11 +89,14 @@ struct RejectPartTest : LinkFixture {
       lan2().receive(replyFrame(code, code == 43 ? deviceBlock : Bytes{}));
     }
   }
-  std::unique_ptr<SnapshotRun> run(SnapshotRun::Goal goal, const std::string& file) {
-    auto r = std::make_unique<SnapshotRun>(goal, std::vector<SnapshotPart*>{&part}, "");
+  // The fixture keeps every run until after the subscriptions to it end.
+  SnapshotRun* run(SnapshotRun::Goal goal, const std::string& file) {
+    SnapshotRun* r = runs.emplace_back(std::make_unique<SnapshotRun>(
+                                           goal, std::vector<SnapshotPart*>{&part}, ""))
+                         .get();
     r->setFiles({Bytes(file.begin(), file.end())});
     keep = std::make_unique<Subscription<Cmd, ByteView>>(
-        device.channel.onReply, [raw = r.get()](Cmd code, ByteView) { raw->replied(code); });
+        device.channel.onReply, [r](Cmd code, ByteView) { r->replied(code); });
     lines = std::make_unique<Subscription<const std::string&>>(
         r->onLine, [this](const std::string& l) { said.push_back(l); });
     r->start();
@@ -104,6 +107,7 @@ struct RejectPartTest : LinkFixture {
     return static_cast<uint16_t>(lastWrite[800 + 2 * i] | lastWrite[801 + 2 * i] << 8);
   }
 
+  std::vector<std::unique_ptr<SnapshotRun>> runs;
   std::unique_ptr<Subscription<Cmd, ByteView>> keep;
   std::unique_ptr<Subscription<const std::string&>> lines;
   std::vector<std::string> said;
