@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "config/par_table_store.h"
+#include "short_reply.h"
 
 using namespace vantor;
 
@@ -12,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteView payload(data, size);
   ParTableStore store;
   PayloadReader list(payload);
-  store.storeTableList(list);
+  if (!decodedWhole(list, [&] { store.storeTableList(list); })) {
+    if (store.tableCount() != 0) std::abort();  // a short list takes nothing
+    return 0;
+  }
   if (store.tableCount() > ParTableStore::kMaxTables) std::abort();
   for (size_t t = 0; t < ParTableStore::kMaxTables; ++t) {
     const ParTable& table = store.table(t);
@@ -25,8 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same bytes as a descriptor at the widths just announced.
   PayloadReader reply(payload);
-  store.storeDescriptor(0, 0, reply);
   const ParDescriptor& d = store.table(0).params[0];
+  if (!decodedWhole(reply, [&] { store.storeDescriptor(0, 0, reply); })) {
+    if (!d.name.empty() || d.max != 0 || d.value != 0) std::abort();
+    if (size >= descriptorSize(store.nameWidth(), store.helpWidth())) std::abort();
+    return 0;
+  }
   if (d.name.size() >= ParDescriptor::kNameSlot || d.help.size() >= ParDescriptor::kHelpSlot ||
       d.unit.size() > ParDescriptor::kUnitWire)
     std::abort();

@@ -59,8 +59,10 @@ Outcome run(std::string_view file, size_t sliceSeed) {
       if (!d.accepts(d.value)) std::abort();
       o.values.push_back(d.value);
     }
+  // A message quotes at most one line, each byte printable in at most four
+  // ("\xNN"), and its own words.
   for (const std::string& m : o.messages)
-    if (m.size() > ParTableFileReader::kMaxLine + 40) std::abort();
+    if (m.size() > 4 * ParTableFileReader::kMaxLine + 40) std::abort();
   return o;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/prod_store.h"
+#include "short_reply.h"
 
 using namespace vantor;
 
@@ -25,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteView payload(data, size);
   ProdStore store;
   PayloadReader structure(payload);
-  store.storeStructure(structure);
   const ProdStructure& s = store.structure();
+  if (!decodedWhole(structure, [&] { store.storeStructure(structure); })) {
+    if (s.fieldCount() != 0 || s.capacity != 0) std::abort();  // nothing taken
+    return 0;
+  }
   if (s.capacity > ProdStructure::kMaxCapacity || s.textCount() > ProdStructure::kMaxTextFields ||
       s.intCount > ProdStructure::kMaxIntFields || s.title.size() > ProdStructure::kTitleWire)
     std::abort();
@@ -38,14 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t nameWidth = size > 0 ? data[0] : 0, helpWidth = size > 1 ? data[1] : 0;
   for (size_t f = 0; f < s.fieldCount(); ++f) {
     PayloadReader reply(payload);
-    store.storeDescriptor(f, reply, nameWidth, helpWidth);
+    if (!decodedWhole(reply, [&] { store.storeDescriptor(f, reply, nameWidth, helpWidth); })) {
+      if (!store.descriptor(f).name.empty()) std::abort();
+      continue;
+    }
     if (reply.wanted() != nameWidth + helpWidth + 15) std::abort();
   }
   if (store.listFields().size() > ProdStore::kMaxListFields) std::abort();
 
   // And as a product.
   PayloadReader record(payload);
-  store.storeRecord(0, record);
+  if (!decodedWhole(record, [&] { store.storeRecord(0, record); }) &&
+      (size >= s.recordWireSize() || store.recordsHeld() != 0))
+    std::abort();
   if (record.wanted() > s.recordWireSize()) std::abort();
   for (size_t f = 0; f < s.textCount(); ++f)
     if (store.textField(0, f).size() > s.textLimit(f)) std::abort();

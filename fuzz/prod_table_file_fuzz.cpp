@@ -83,8 +83,10 @@ Outcome run(std::string_view file, size_t sliceSeed) {
     o.records.push_back(view.record(n));
   }
   if (reader.messages().size() > ProdTableFileReader::kMaxMessages) std::abort();
+  // A message quotes at most one cell, each byte printable in at most four
+  // ("\xNN"), and its own words.
   for (const std::string& m : o.messages)
-    if (m.size() > ProdTableFileReader::kMaxCell + 120) std::abort();
+    if (m.size() > 4 * ProdTableFileReader::kMaxCell + 120) std::abort();
   return o;
 }
 

@@ -6,21 +6,26 @@
 
 #include "base/bytes.h"
 #include "peripherals/reject_labels.h"
+#include "short_reply.h"
 
 using namespace vantor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteView payload(data, size);
   PayloadReader validityReader(payload);
-  const ValidityTable table = decodeValidity(validityReader);
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i] != (i < size ? data[i] : 0)) std::abort();
-  if (validityReader.wasShort() != (size < kValidityBytes)) std::abort();
+  ValidityTable table{};
+  if (decodedWhole(validityReader, [&] { table = decodeValidity(validityReader); })) {
+    for (size_t i = 0; i < table.size(); ++i)
+      if (table[i] != data[i]) std::abort();
+  } else if (size >= kValidityBytes) {
+    std::abort();
+  }
 
   PayloadReader rejectReader(payload);
   RejectLabels labels;
-  labels.decode(rejectReader);
-  if (rejectReader.wasShort() != (size < kRejectBlockSize)) std::abort();
+  const bool whole = decodedWhole(rejectReader, [&] { labels.decode(rejectReader); });
+  if (whole != (size >= kRejectBlockSize)) std::abort();
+  if (!whole && labels.block != RejectLabels{}.block) std::abort();  // a short block takes nothing
   for (size_t i = 1; i <= kRejectSlots; ++i) {
     const std::string text = labels.text(i);
     if (text.size() > kRejectTextMax || text.find('\0') != std::string::npos) std::abort();

@@ -5,16 +5,18 @@
 #include <cstdlib>
 
 #include "peripherals/serial_texts.h"
+#include "short_reply.h"
 
 using namespace vantor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteView payload(data, size);
   PayloadReader rxReader(payload);
-  const RxBuffer buffer = decodeRxBuffer(rxReader);
-  if (rxReader.wanted() != kRxBufferBytes) std::abort();
-  for (size_t i = 0; i < kRxBufferBytes; ++i)
-    if (buffer[i] != (i < size ? data[i] : 0)) std::abort();
+  RxBuffer buffer{};
+  const bool whole = decodedWhole(rxReader, [&] { buffer = decodeRxBuffer(rxReader); });
+  if (whole != (size >= kRxBufferBytes) || rxReader.wanted() != kRxBufferBytes) std::abort();
+  for (size_t i = 0; whole && i < kRxBufferBytes; ++i)
+    if (buffer[i] != data[i]) std::abort();
   const std::vector<std::string> memo = memo3Lines(buffer);
   if (memo.size() != 18 || memo[1] != "" || memo[0].size() > kRxBufferBytes) std::abort();
   if (memo[0].find('\0') != std::string::npos) std::abort();
@@ -22,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (memo[r].size() != 64) std::abort();
 
   PayloadReader clockReader(payload);
-  const std::string date = dateStrText(clockReader);
+  std::string date;
+  if (decodedWhole(clockReader, [&] { date = dateStrText(clockReader); }) !=
+      (size >= kClockReplyBytes))
+    std::abort();
   if (clockReader.wanted() != kClockReplyBytes) std::abort();
   if (date.size() > 19 || date.find('\0') != std::string::npos) std::abort();
   const char separators[] = {':', ':', ' ', '-', '-'};

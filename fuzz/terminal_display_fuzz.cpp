@@ -5,15 +5,17 @@
 #include <cstdlib>
 
 #include "peripherals/terminal_display.h"
+#include "short_reply.h"
 
 using namespace vantor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteView payload(data, size);
   PayloadReader reader(payload);
-  const DisplayLines lines = decodeDisplay(reader);
-  if (reader.wanted() != kDisplayBytes) std::abort();
-  if (reader.wasShort() != (size < kDisplayBytes)) std::abort();
+  DisplayLines lines;
+  const bool whole = decodedWhole(reader, [&] { lines = decodeDisplay(reader); });
+  if (whole != (size >= kDisplayBytes) || reader.wanted() != kDisplayBytes) std::abort();
+  if (!whole) return 0;
   for (size_t i = 0; i < kDisplayLines; ++i) {
     const std::string& line = lines[i];
     if (line.size() > kDisplayColumns) std::abort();

@@ -13,6 +13,7 @@
 #include "link/shell.h"
 #include "monitor/trace_reducer.h"
 #include "monitor/weight_trace.h"
+#include "short_reply.h"
 #include "support/fakes.h"
 
 using namespace vantor;
@@ -45,10 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     trace.controls.calcVisi = length & 2;
     const uint32_t before = trace.counter();
     PayloadReader reader(payload);
-    trace.handleReply(Cmd::WeightTrace, reader);
-    // The count as the channel's reader gives it: bytes that did not arrive read as zero.
+    // Without its count a block is short and adds nothing; with it, the whole
+    // samples that arrived are used.
+    if (!decodedWhole(reader, [&] { trace.handleReply(Cmd::WeightTrace, reader); })) {
+      if (payload.size() >= 4 || trace.counter() != before) std::abort();
+      continue;
+    }
     uint32_t n = 0;
-    for (size_t b = 0; b < 4 && b < payload.size(); ++b) n |= uint32_t{payload[b]} << (8 * b);
+    for (size_t b = 0; b < 4; ++b) n |= uint32_t{payload[b]} << (8 * b);
     const uint64_t whole = payload.size() >= 4 ? (payload.size() - 4) / kTraceSampleBytes : 0;
     if (trace.counter() - before != std::min<uint64_t>(n, whole)) std::abort();
     if (trace.controls.dataN != std::to_string(n)) std::abort();
