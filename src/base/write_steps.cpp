@@ -20,15 +20,49 @@ std::string WriteSteps::steps(size_t first, size_t last) const {
   return format("%ss %zu-%zu", noun_.c_str(), firstNumber_ + first, firstNumber_ + last);
 }
 
-std::string WriteSteps::stopText(RunStop why) const {
+const char* runStopText(RunStop why) {
+  switch (why) {
+    case RunStop::ConnectionLost:
+      return "link lost";
+    case RunStop::NoReply:
+      return "no reply";
+    case RunStop::Refused:
+      return "refused";
+    case RunStop::ShortReply:
+      return "short reply";
+  }
+  return "stopped";
+}
+
+std::string WriteSteps::stopText(RunStop why, const std::string& values) const {
   if (total_ == 0) return beforeWriting();
   if (allConfirmed())
-    return total_ == 1
-               ? format("stopped after writing the %s, while reading it back", noun_.c_str())
-               : format("stopped after writing all %zu %ss, while reading them back", total_,
-                        noun_.c_str());
-  return format("stopped at %s %s: %s", noun_.c_str(), whereText().c_str(),
-                writtenText(why).c_str());
+    return total_ == 1 ? format("The %s was written with %s; reading it back stopped (%s)",
+                                noun_.c_str(), values.c_str(), runStopText(why))
+                       : format("All %zu %ss were written with %s; reading them back stopped (%s)",
+                                total_, noun_.c_str(), values.c_str(), runStopText(why));
+  const size_t at = confirmed_;
+  const std::string where =
+      firstNumber_ == 1
+          ? format("%s %zu of %zu (%s)", noun_.c_str(), at + 1, total_, runStopText(why))
+          : format("%s %zu (%zu of %zu, %s)", noun_.c_str(), firstNumber_ + at, at + 1, total_,
+                   runStopText(why));
+  std::vector<std::string> parts;
+  if (at > 0) parts.push_back(steps(0, at - 1) + (at == 1 ? " holds " : " hold ") + values);
+  size_t notWritten = at;  // the first step surely not written
+  if (sent_) {
+    const std::string step =
+        steps(at, at) + (at < names_.size() ? " (" + names_[at] + ")" : std::string());
+    parts.push_back(step + (why == RunStop::Refused ? " was refused by the device"
+                            : why == RunStop::ShortReply
+                                ? " was answered short, so it may or may not hold them"
+                                : " was sent without a reply, so it may or may not hold them"));
+    notWritten = at + 1;
+  }
+  if (notWritten < total_)
+    parts.push_back(steps(notWritten, total_ - 1) +
+                    (notWritten + 1 == total_ ? " was not written" : " were not written"));
+  return "Writing stopped at " + where + ": " + joinTexts(parts, "; ");
 }
 
 std::string WriteSteps::whereText() const {

@@ -17,6 +17,10 @@ enum class RunStop {
   ShortReply,      // a reply shorter than its layout
 };
 
+// How a notice names the reason in brackets: "link lost", "no reply",
+// "refused", "short reply".
+const char* runStopText(RunStop why);
+
 class WriteSteps {
  public:
   // noun: one step ("table"); names: each step's own name. Steps are counted
@@ -35,13 +39,17 @@ class WriteSteps {
 
   // A run that ended before its first write.
   static std::string beforeWriting() { return "stopped before writing anything"; }
-  // Where a run that ends now, for `why`, stopped once the writing began:
-  //   "stopped at table 4 of 7 (Comunicacao): tables 1-3 written; table 4 sent without a reply,
-  //    so it may or may not be written; tables 5-7 not written"
-  //   "stopped at table 4 of 7 (Comunicacao): tables 1-3 written; table 4 refused by the device;
-  //    tables 5-7 not written"
-  //   "stopped after writing all 7 tables, while reading them back"
-  std::string stopText(RunStop why) const;
+  // The notice of a run that ends now, for `why`, once the writing began;
+  // `values` names what the written steps hold ("the values from bump.txt"):
+  //   "Writing stopped at table 4 of 7 (link lost): tables 1-3 hold the values from bump.txt;
+  //    table 4 (Comunicacao) was sent without a reply, so it may or may not hold them;
+  //    tables 5-7 were not written"
+  //   "Writing stopped at product 2 (3 of 5, refused): products 0-1 hold the values from p.csv;
+  //    product 2 was refused by the device; products 3-4 were not written"
+  //   "All 7 tables were written with the values from bump.txt; reading them back stopped
+  //    (no reply)"
+  // The window keeps it on the page until the user acts; vantorctl prints it.
+  std::string stopText(RunStop why, const std::string& values) const;
   // What was and was not written by a run that stops now, once the writing
   // began: "tables 1-3 written; table 4 refused by the device; tables 5-7 not
   // written"; "all 7 tables written" once every step is.

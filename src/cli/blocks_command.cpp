@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/text_format.h"
+#include "base/value_source.h"
 
 namespace vantor {
 
@@ -107,7 +108,8 @@ void BlocksCommand::replied(CtlSession& session, Cmd code, ByteView) {
 
 std::string BlocksCommand::stoppedAt(RunStop why) const {
   if (backup_) return {};
-  return steps_ ? steps_->stopText(why) : WriteSteps::beforeWriting();
+  return steps_ ? steps_->stopText(why, ValueSource::file(path_, {}).values())
+                : WriteSteps::beforeWriting();
 }
 
 }  // namespace vantor

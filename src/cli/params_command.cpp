@@ -7,6 +7,7 @@
 #include "base/file_bytes.h"
 #include "base/printable_text.h"
 #include "base/text_format.h"
+#include "base/value_source.h"
 #include "cli/json_output.h"
 #include "config/par_file_whole_load.h"
 #include "config/par_table_file.h"
@@ -172,7 +173,8 @@ void ParamsCommand::load(CtlSession& session) {
 
 std::string ParamsCommand::stoppedAt(RunStop why) const {
   if (action_ != Action::Load) return {};
-  return phase_ == Phase::Writing ? steps_->stopText(why) : WriteSteps::beforeWriting();
+  return phase_ == Phase::Writing ? steps_->stopText(why, ValueSource::file(path_, {}).values())
+                                  : WriteSteps::beforeWriting();
 }
 
 }  // namespace vantor

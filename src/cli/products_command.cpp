@@ -6,6 +6,7 @@
 #include "base/file_bytes.h"
 #include "base/printable_text.h"
 #include "base/text_format.h"
+#include "base/value_source.h"
 #include "cli/json_output.h"
 #include "config/prod_table_file.h"
 
@@ -211,8 +212,9 @@ void ProductsCommand::import(CtlSession& session) {
 
 std::string ProductsCommand::stoppedAt(RunStop why) const {
   if (action_ != Action::Import) return {};
-  return phase_ == Phase::Writing || phase_ == Phase::Verifying ? steps_->stopText(why)
-                                                                : WriteSteps::beforeWriting();
+  return phase_ == Phase::Writing || phase_ == Phase::Verifying
+             ? steps_->stopText(why, ValueSource::file(path_, {}).values())
+             : WriteSteps::beforeWriting();
 }
 
 void ProductsCommand::verify(CtlSession& session) {

@@ -203,7 +203,8 @@ TEST(BrokenRestoreE2E, ASnapshotWithABrokenFileWritesNothing) {
 
 // The simulator closes the connection when a given write request arrives,
 // unanswered (cut-at:CODE:N): the restore ends there and says which step it stopped at, which
-// were written and which not, and the device holds exactly the ones it says.
+// were written and which not, and the device holds exactly the ones it says. The same command
+// run again completes the write.
 TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
   QTemporaryDir dir;
   const QString file = dir.filePath("file"), after = dir.filePath("after"),
@@ -223,8 +224,10 @@ TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
       {"params load",
        "cut-at:63:4",
        {"params", "load", file},
-       "stopped at table 4 of 7 (Comunicacao): tables 1-3 written; table 4 sent without a reply, "
-       "so it may or may not be written; tables 5-7 not written",
+       "Writing stopped at table 4 of 7 (link lost): tables 1-3 hold the values from " +
+           file.toStdString() +
+           "; table 4 (Comunicacao) was sent without a reply, so it may or may not hold them; "
+           "tables 5-7 were not written",
        "Version OK\n0 Pesagem\n1 Rejeito\n2 Etiquetadora\n3 Comunicacao\n4 Reserva\n5 Limites\n"
        "6 Servico\n",
        [&](const char* host) {
@@ -245,8 +248,10 @@ TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
       {"blocks restore",
        "cut-at:37:1",
        {"blocks", "restore", file},  // 37 writes ZeroBlock
-       "stopped at block 2 of 6 (ZeroBlock): block 1 written; block 2 sent without a reply, so it "
-       "may or may not be written; blocks 3-6 not written",
+       "Writing stopped at block 2 of 6 (link lost): block 1 holds the values from " +
+           file.toStdString() +
+           "; block 2 (ZeroBlock) was sent without a reply, so it may or may not hold them; blocks "
+           "3-6 were not written",
        "",
        [&](const char* host) {
          ASSERT_EQ(ctl(host, {"blocks", "backup", after}).exitCode, 0);
@@ -267,19 +272,23 @@ TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
       {"products import",
        "cut-at:31:3",
        {"products", "import", file},
-       "stopped at product 2 (3 of 5): products 0-1 written; product 2 sent without a reply, so "
-       "it may or may not be written; products 3-4 not written",
+       "Writing stopped at product 2 (3 of 5, link lost): products 0-1 hold the values from " +
+           file.toStdString() +
+           "; product 2 was sent without a reply, so it may or may not hold them; products 3-4 "
+           "were not written",
        "Nº Prod Device: 5 Nº Prod File: 5\n",
        [&](const char* host) {
          ASSERT_EQ(ctl(host, {"products", "export", after}).exitCode, 0);
          products = readFile(after);
-         writeFile(file,
-                   replaced(products, "\r\nPesoNom;250;500;750;", "\r\nPesoNom;251;501;751;"));
+         const std::string edited =
+             replaced(products, "\nPesoNom;250;500;750;", "\nPesoNom;251;501;751;");
+         ASSERT_NE(edited, products);
+         writeFile(file, edited);
        },
        [&](const char* host) {
          ASSERT_EQ(ctl(host, {"products", "export", after}).exitCode, 0);
          EXPECT_EQ(readFile(after),
-                   replaced(products, "\r\nPesoNom;250;500;750;", "\r\nPesoNom;251;501;750;"));
+                   replaced(products, "\nPesoNom;250;500;750;", "\nPesoNom;251;501;750;"));
        }},
       // A snapshot taken, the device changed, and the snapshot restored: its
       // tables are put back, its blocks cut at their second write.
@@ -332,5 +341,16 @@ TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
     EXPECT_EQ(r.err.substr(firstEnd + 1), "vantorctl: " + c.stop + "\n");
     EXPECT_EQ(r.out, c.out);
     c.check(host);
+    const CtlResult again = ctl(host, c.command);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    if (c.command.first() == "snapshot") {
+      EXPECT_EQ(ctl(host, {"snapshot", "diff", snap}).exitCode, 0);
+    } else {
+      const QString readBack = c.command.first() == "params"   ? "save"
+                               : c.command.first() == "blocks" ? "backup"
+                                                               : "export";
+      ASSERT_EQ(ctl(host, {c.command.first(), readBack, after}).exitCode, 0);
+      EXPECT_EQ(readFile(after), readFile(file));
+    }
   }
 }

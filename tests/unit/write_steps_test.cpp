@@ -7,6 +7,7 @@ using namespace vantor;
 
 TEST(WriteSteps, SaysWhatWasWrittenWhatMayBeAndWhatWasNot) {
   const std::vector<std::string> tables = {"A", "B", "C", "D"};
+  const std::string from = "the values from bump.txt";
   struct Case {
     const char* what;
     size_t confirmed;  // steps whose reply came
@@ -15,23 +16,26 @@ TEST(WriteSteps, SaysWhatWasWrittenWhatMayBeAndWhatWasNot) {
     std::string text;
   } cases[] = {
       {"at the first, unsent", 0, false, RunStop::ConnectionLost,
-       "stopped at table 1 of 4 (A): tables 1-4 not written"},
+       "Writing stopped at table 1 of 4 (link lost): tables 1-4 were not written"},
       {"at the first, sent", 0, true, RunStop::ConnectionLost,
-       "stopped at table 1 of 4 (A): table 1 sent without a reply, so it may or may not be "
-       "written; tables 2-4 not written"},
+       "Writing stopped at table 1 of 4 (link lost): table 1 (A) was sent without a reply, so it "
+       "may or may not hold them; tables 2-4 were not written"},
       {"in the middle", 2, true, RunStop::NoReply,
-       "stopped at table 3 of 4 (C): tables 1-2 written; table 3 sent without a reply, so it may "
-       "or may not be written; table 4 not written"},
+       "Writing stopped at table 3 of 4 (no reply): tables 1-2 hold the values from bump.txt; "
+       "table 3 (C) was sent without a reply, so it may or may not hold them; table 4 was not "
+       "written"},
       {"refused", 1, true, RunStop::Refused,
-       "stopped at table 2 of 4 (B): table 1 written; table 2 refused by the device; tables 3-4 "
-       "not written"},
+       "Writing stopped at table 2 of 4 (refused): table 1 holds the values from bump.txt; table "
+       "2 (B) was refused by the device; tables 3-4 were not written"},
       {"answered short", 3, true, RunStop::ShortReply,
-       "stopped at table 4 of 4 (D): tables 1-3 written; table 4 answered short, so it may or may "
-       "not be written"},
+       "Writing stopped at table 4 of 4 (short reply): tables 1-3 hold the values from bump.txt; "
+       "table 4 (D) was answered short, so it may or may not hold them"},
       {"at the last, unsent", 3, false, RunStop::ConnectionLost,
-       "stopped at table 4 of 4 (D): tables 1-3 written; table 4 not written"},
+       "Writing stopped at table 4 of 4 (link lost): tables 1-3 hold the values from bump.txt; "
+       "table 4 was not written"},
       {"all written", 4, false, RunStop::ConnectionLost,
-       "stopped after writing all 4 tables, while reading them back"},
+       "All 4 tables were written with the values from bump.txt; reading them back stopped (link "
+       "lost)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -42,22 +46,25 @@ TEST(WriteSteps, SaysWhatWasWrittenWhatMayBeAndWhatWasNot) {
       steps.confirmed();
     }
     if (c.sent) steps.sent();
-    EXPECT_EQ(steps.stopText(c.why), c.text);
+    EXPECT_EQ(steps.stopText(c.why, from), c.text);
   }
   WriteSteps products("product", 3, 0);  // known by their numbers from 0
   products.sent();
   products.confirmed();
   products.sent();
-  EXPECT_EQ(products.stopText(RunStop::NoReply),
-            "stopped at product 1 (2 of 3): product 0 written; product 1 sent without a reply, so "
-            "it may or may not be written; product 2 not written");
+  EXPECT_EQ(products.stopText(RunStop::NoReply, "the values from p.csv"),
+            "Writing stopped at product 1 (2 of 3, no reply): product 0 holds the values from "
+            "p.csv; product 1 was sent without a reply, so it may or may not hold them; product 2 "
+            "was not written");
   products.confirmed();
   products.confirmed();
-  EXPECT_EQ(products.stopText(RunStop::NoReply),
-            "stopped after writing all 3 products, while reading them back");
+  EXPECT_EQ(products.stopText(RunStop::NoReply, "the values from p.csv"),
+            "All 3 products were written with the values from p.csv; reading them back stopped "
+            "(no reply)");
   WriteSteps one("product", 1, 0);
   one.confirmed();
-  EXPECT_EQ(one.stopText(RunStop::NoReply),
-            "stopped after writing the product, while reading it back");
+  EXPECT_EQ(one.stopText(RunStop::NoReply, "the values from p.csv"),
+            "The product was written with the values from p.csv; reading it back stopped (no "
+            "reply)");
   EXPECT_EQ(WriteSteps::beforeWriting(), "stopped before writing anything");
 }
