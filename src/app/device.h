@@ -81,9 +81,9 @@ class Device {
 
   // The "System" page's parameter tables and their file group, the
   // "SystemBin" page's configuration blocks and weighing-module counters.
-  ParTables parTables{shell, channel, tablesLoaded};
+  ParTables parTables{shell, channel, tablesLoaded, seams.clock()};
   ParTableFileGroup parTableFile{shell, parTables, connection.controls, liveStatus.version()};
-  ConfigBlocks configBlocks{shell, channel};
+  ConfigBlocks configBlocks{shell, channel, seams.clock()};
   PesoCounters pesoCounters{shell, channel};
   // The "QX7" page's terminal, clock and serial pass-through, and the weight
   // page's QX3 panel, which rides on the serial pass-through.

@@ -1,24 +1,31 @@
 #include "config/config_blocks.h"
 
+#include <filesystem>
+
 #include "base/file_bytes.h"
 #include "base/text_format.h"
 #include "config/block_backup_file.h"
 #include "config/cell_value.h"
+#include "link/clock_text.h"
 
 namespace vantor {
 
-ConfigBlocks::ConfigBlocks(Shell& shell, CommandChannel& channel)
-    : shell_(shell), channel_(channel), blocks_(zeroedBlocks()) {
+ConfigBlocks::ConfigBlocks(Shell& shell, CommandChannel& channel, const Clock& clock)
+    : shell_(shell), channel_(channel), clock_(clock), blocks_(zeroedBlocks()) {
   // Empty until a read or a file load: a write before either is refused
   // instead of sending zeros.
   for (const BlockLayout& s : blockLayouts())
     controls.cells[index(s.id)].assign(s.rowNames.size(), "");
 }
 
-void ConfigBlocks::GetClick(BlockId id) { channel_.queueCmd(blockLayout(id).readCode); }
+void ConfigBlocks::GetClick(BlockId id) {
+  controls.notice.clear();
+  channel_.queueCmd(blockLayout(id).readCode);
+}
 
 void ConfigBlocks::SetClick(BlockId id) {
   refuseUnfilled(std::span<const BlockId>(&id, 1));
+  controls.notice.clear();
   channel_.queueCmd(blockLayout(id).writeCode);
 }
 
@@ -51,14 +58,19 @@ void ConfigBlocks::SetAllParClick() {
   refuseUnfilled(kBackupOrder);
   writingAll_ = true;
   writtenOfAll_.clear();
+  std::vector<std::string> names;
+  for (BlockId id : kBackupOrder) names.push_back(blockLayout(id).block);
+  allSteps_.emplace("block", std::move(names));
   for (BlockId id : kBackupOrder) SetClick(id);
 }
 
 // "SetAllPar": the line names every block written so far, all six at the end.
 void ConfigBlocks::writtenOfAll(const BlockLayout& written) {
   writtenOfAll_.push_back(written.setButton);
+  if (allSteps_) allSteps_->confirmed();
   if (writtenOfAll_.size() == kBlockCount) {
     writingAll_ = false;
+    allSteps_.reset();
     ended(doneOutcome("SetAllPar", writtenOfAllText()));
   } else {
     controls.message = writtenOfAllText();
@@ -97,6 +109,7 @@ void ConfigBlocks::requestEnded(Cmd code, RequestEnd end) {
                                                         : write->setButton,
                                             "", end);
   if (writingAll_) {
+    if (write) writingAllStopped(runStopOf(end));
     // "SetAllPar" names the block it stopped at as its step.
     outcome.step = format("Writing %s (%zu of %zu)", write ? write->setButton : read->getButton,
                           writtenOfAll_.size() + 1, kBlockCount);
@@ -116,10 +129,50 @@ void ConfigBlocks::mainConnected() {
 }
 
 void ConfigBlocks::mainDisconnected() {
+  if (writingAll_) {
+    OperationOutcome outcome;
+    outcome.operation = "SetAllPar";
+    outcome.stop = OperationStop::LinkLost;
+    outcome.written = writtenOfAll_.empty() ? "no block written" : writtenOfAllText();
+    writingAllStopped(RunStop::ConnectionLost);
+    writingAll_ = false;
+    lastOutcome_ = std::move(outcome);
+    onOutcome(lastOutcome_);
+  }
   controls.current.fill(false);
   controls.message = kNotCurrentText;
-  writingAll_ = false;
   changed();
+}
+
+void ConfigBlocks::writingAllStopped(RunStop why) {
+  if (allSteps_) controls.notice = allSteps_->stopText(why, sourceValues());
+  allSteps_.reset();
+}
+
+std::string ConfigBlocks::sourceValues() const {
+  for (const ValueSource& s : sources_)
+    if (s.values() != sources_[0].values()) return "the values of their grids";
+  return sources_[0].values();
+}
+
+std::string ConfigBlocks::sourceDescribed() const {
+  std::vector<std::string> described;  // each distinct source, with its blocks when they differ
+  std::vector<std::vector<std::string>> blocksOf;
+  for (BlockId id : kBackupOrder) {
+    const std::string d = sources_[index(id)].described();
+    size_t i = 0;
+    while (i < described.size() && described[i] != d) ++i;
+    if (i == described.size()) {
+      described.push_back(d);
+      blocksOf.emplace_back();
+    }
+    blocksOf[i].push_back(blockLayout(id).block);
+  }
+  if (described.size() == 1) return described[0];
+  std::vector<std::string> parts;
+  for (size_t i = 0; i < described.size(); ++i)
+    parts.push_back(described[i] + " (" + joinTexts(blocksOf[i], ", ") + ")");
+  return joinTexts(parts, " and ");
 }
 
 void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
@@ -138,6 +191,7 @@ void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
   payload.require(4 * v.size());
   controls.current[index(layout->id)] = true;
   filled_[index(layout->id)] = true;
+  sources_[index(layout->id)] = ValueSource::device(clockMinutes(clock_));
   // A whole read ends what the line said of an earlier failed one.
   if (controls.message.starts_with(std::string(layout->getButton) + ":")) controls.message.clear();
   for (size_t i = 0; i < v.size(); ++i) v[i] = payload.u32(4 * i);
@@ -153,6 +207,7 @@ void ConfigBlocks::handleReply(Cmd code, PayloadReader& payload) {
 void ConfigBlocks::buildRequest(Cmd code, RequestWriter& out) {
   const BlockLayout* layout = blockByWriteCode(code);
   if (!layout) return;
+  if (writingAll_ && allSteps_) allSteps_->sent();
   const size_t b = index(layout->id);
   std::vector<uint32_t> v = blocks_[b];
   const std::vector<std::string>& cells = controls.cells[b];
@@ -197,6 +252,7 @@ bool ConfigBlocks::SaveParFileClick(const std::string& path) {
 bool ConfigBlocks::GetParFileClick(const std::optional<std::string>& path) {
   bool loaded = false;
   if (path) {
+    controls.notice.clear();
     std::string error;
     const std::optional<Bytes> image = readFileBytes(*path, kBlockBackupLimit, error);
     if (!image)
@@ -219,6 +275,8 @@ bool ConfigBlocks::takeBackupImage(ByteView image, const std::string& name) {
   blocks_ = *blocks;
   controls.current.fill(true);
   filled_.fill(true);
+  sources_.fill(
+      ValueSource::file(std::filesystem::path(name).filename().string(), clockMinutes(clock_)));
   controls.message = format("%s loaded: the six blocks", name.c_str());
   // A write takes the grids' cells, so they show the image at once.
   for (BlockId id : kBackupOrder) showBlock(id);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "base/signal.h"
+#include "base/value_source.h"
+#include "base/write_steps.h"
 #include "config/config_block.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
@@ -36,11 +38,15 @@ struct ConfigBlocksControls {
   // Each grid holds what the device connected now sent, or a file's values;
   // false from the end of the main link until read again (the window greys it).
   std::array<bool, kBlockCount> current{};
+  // The notice of a "SetAllPar" that stopped before its end: which blocks
+  // hold what and which were not written. It stays until the user reads,
+  // writes or loads blocks again.
+  std::string notice;
 };
 
 class ConfigBlocks final : public CommandFeature {
  public:
-  ConfigBlocks(Shell& shell, CommandChannel& channel);
+  ConfigBlocks(Shell& shell, CommandChannel& channel, const Clock& clock);
 
   ConfigBlocksControls controls;
 
@@ -73,6 +79,11 @@ class ConfigBlocks final : public CommandFeature {
   // `ids` is filled.
   void refuseUnfilled(std::span<const BlockId> ids);
 
+  // Where the values "SetAllPar" would write came from, for its
+  // confirmation: "the values loaded from b.bin at 14:02", or each source
+  // with its blocks when they differ.
+  std::string sourceDescribed() const;
+
   std::span<const uint32_t> values(BlockId id) const { return blocks_[index(id)]; }
   const BlockValues& blocks() const { return blocks_; }
 
@@ -95,10 +106,17 @@ class ConfigBlocks final : public CommandFeature {
   // that went well (whose grid says it all).
   void ended(OperationOutcome outcome, bool show = true);
   std::string writtenOfAllText() const;
+  // "SetAllPar" stopped: the notice says which blocks hold what.
+  void writingAllStopped(RunStop why);
+  // What the written blocks hold, as the notice names it.
+  std::string sourceValues() const;
 
   Shell& shell_;
   CommandChannel& channel_;
+  const Clock& clock_;
   BlockValues blocks_;
+  std::array<ValueSource, kBlockCount> sources_;  // where each block's values came from
+  std::optional<WriteSteps> allSteps_;            // the blocks "SetAllPar" has written
   std::array<bool, kBlockCount> filled_{};
   bool writingAll_ = false;                // "SetAllPar" under way
   std::vector<const char*> writtenOfAll_;  // its blocks written so far, by their buttons

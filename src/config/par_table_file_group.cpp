@@ -1,5 +1,7 @@
 #include "config/par_table_file_group.h"
 
+#include <filesystem>
+
 #include "base/file_bytes.h"
 #include "base/text_format.h"
 #include "config/par_table_file.h"
@@ -40,7 +42,9 @@ bool ParTableFileGroup::ReadFileParClick(const std::string& path) {
         return !reader.stopped();
       },
       error, kParTableFileLimit);
-  return readDone(reader, read ? nullptr : &error, before).accepted;
+  const bool accepted = readDone(reader, read ? nullptr : &error, before).accepted;
+  if (accepted) tables_.valuesLoadedFrom(std::filesystem::path(path).filename().string());
+  return accepted;
 }
 
 ParFileRead ParTableFileGroup::ReadFileParBytes(ByteView bytes) {

@@ -43,4 +43,18 @@ void ParTableStore::writeTableValues(size_t t, RequestWriter& out) const {
   for (size_t r = 0; r < table.paramCount; ++r) out.put32(table.params[r].value);
 }
 
+bool ParTableStore::takeValuesOf(const ParTableStore& other) {
+  if (other.tableCount_ != tableCount_) return false;
+  for (size_t t = 0; t < tableCount_; ++t) {
+    const ParTable &mine = tables_[t], &theirs = other.tables_[t];
+    if (mine.name != theirs.name || mine.paramCount != theirs.paramCount) return false;
+    for (size_t r = 0; r < mine.paramCount; ++r)
+      if (mine.params[r].name != theirs.params[r].name) return false;
+  }
+  for (size_t t = 0; t < tableCount_; ++t)
+    for (size_t r = 0; r < tables_[t].paramCount; ++r)
+      tables_[t].params[r].value = other.tables_[t].params[r].value;
+  return true;
+}
+
 }  // namespace vantor

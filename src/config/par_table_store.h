@@ -43,6 +43,10 @@ class ParTableStore {
   // Request 63: the table index, then the values of its parameters in row order.
   void writeTableValues(size_t t, RequestWriter& out) const;
 
+  // Takes the values of `other` when both hold the same tables with the same
+  // parameters (names and counts); false, and nothing taken, otherwise.
+  bool takeValuesOf(const ParTableStore& other);
+
   size_t tableCount() const { return tableCount_; }
   const ParTable& table(size_t t) const { return tables_.at(t); }
   ParTable& table(size_t t) { return tables_.at(t); }

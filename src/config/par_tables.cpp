@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "access/access_control.h"
+#include "base/device_text.h"
 #include "base/printable_text.h"
 #include "base/text_format.h"
 #include "config/cell_value.h"
+#include "link/clock_text.h"
 
 namespace vantor {
 
-ParTables::ParTables(Shell& shell, CommandChannel& channel, bool& tablesLoaded)
-    : shell_(shell), channel_(channel), tablesLoaded_(tablesLoaded) {}
+ParTables::ParTables(Shell& shell, CommandChannel& channel, bool& tablesLoaded, const Clock& clock)
+    : shell_(shell), channel_(channel), tablesLoaded_(tablesLoaded), clock_(clock) {}
 
 // ---- requests and replies
 
@@ -58,6 +60,8 @@ void ParTables::requestDescriptor() {
 
 void ParTables::tableListReply(PayloadReader& payload) {
   store_.storeTableList(payload);
+  // A list nobody here asked for is the read after a (re)connect.
+  if (!listAwaited_) startOperation("Read All");
   listAwaited_ = false;
   controls.current = true;
   if (saysNotCurrent(controls.message)) controls.message.clear();
@@ -96,6 +100,7 @@ void ParTables::descriptorReply(PayloadReader& payload) {
         controls.progress.clear();
         controls.listTabsIndex = controls.listTabs.empty() ? -1 : 0;
         ended(doneOutcome(operation_, readAllOutcome()));
+        readAllEnded();
         showTable(0);
       }
     } else {
@@ -124,6 +129,8 @@ void ParTables::tableWritten() {
   }
   if (sweepSteps_) sweepSteps_->confirmed();
   ++writeTable_;
+  // Every table written: what a stopped sweep kept is on the device now.
+  if (writeTable_ >= store_.tableCount()) unwritten_.reset();
   if (writeTable_ < store_.tableCount()) {
     controls.progress = format("Writing table %d of %zu", writeTable_ + 1, store_.tableCount());
     writeAwaited_ = true;
@@ -155,6 +162,7 @@ void ParTables::requestEnded(Cmd code, RequestEnd end) {
     return;
   }
   outcome.written = writtenSoFar(code, end);
+  if (code == Cmd::WriteParTable && sweepSteps_) sweepStopped(runStopOf(end));
   readAllMode_ = saveAllMode_ = reading_ = listAwaited_ = writeAwaited_ = false;
   keptCells_.clear();
   writtenBeforeRead_.clear();
@@ -191,6 +199,38 @@ void ParTables::startOperation(const char* name) {
   sweepSteps_.reset();
 }
 
+void ParTables::sweepStopped(RunStop why) {
+  controls.notice = sweepSteps_->stopText(why, source_.values());
+  if (!sweepSteps_->allConfirmed()) unwritten_ = store_;
+}
+
+void ParTables::userActed(bool reading) {
+  controls.notice.clear();
+  if (reading) unwritten_.reset();
+}
+
+void ParTables::readAllEnded() {
+  if (!unwritten_) {
+    source_ = ValueSource::device(clockMinutes(clock_));
+    return;
+  }
+  if (store_.takeValuesOf(*unwritten_)) {
+    controls.message = "Read again; the grid keeps " + source_.values() +
+                       ", not all written yet: \"Save All ->Device\" writes them";
+    return;  // kept until they are written or the user reads the device
+  }
+  controls.notice +=
+      ". The device's tables have changed since, so those values were given up; "
+      "read the file again to write them";
+  source_ = ValueSource::device(clockMinutes(clock_));
+  unwritten_.reset();
+}
+
+void ParTables::valuesLoadedFrom(std::string fileName) {
+  userActed(true);
+  source_ = ValueSource::file(std::move(fileName), clockMinutes(clock_));
+}
+
 // ---- user actions
 
 // A read asked for while the main link is down cannot start: nothing would
@@ -209,6 +249,7 @@ bool ParTables::refusedWhileDisconnected() {
 
 void ParTables::GetAllParClick() {
   startOperation("Read All");
+  userActed(true);
   if (refusedWhileDisconnected()) return;
   writtenBeforeRead_.clear();
   keptCells_.clear();
@@ -235,6 +276,7 @@ void ParTables::GetTabClick() {
   const int t = controls.listTabsIndex;
   if (t < 0 || static_cast<size_t>(t) >= store_.tableCount()) return;
   startOperation("Read Tab");
+  userActed(true);
   if (refusedWhileDisconnected()) return;
   readTable_ = static_cast<uint8_t>(t);
   readRow_ = 0;
@@ -335,6 +377,7 @@ bool ParTables::checkAndStore() {
   writeTable_ = static_cast<uint8_t>(t);
   saveAllMode_ = false;
   startOperation("Save Tab");
+  userActed(false);
   writeAwaited_ = true;
   channel_.queueCmd(Cmd::WriteParTable);
   changed();
@@ -355,6 +398,7 @@ void ParTables::SaveDefClick() {
   }
   writeTable_ = static_cast<uint8_t>(t);
   startOperation("Save Def");
+  userActed(false);
   writeAwaited_ = true;
   channel_.queueCmd(Cmd::WriteParTable);
   changed();
@@ -366,6 +410,7 @@ void ParTables::SaveAllDefClick() {
     ParTable& table = store_.table(t);
     for (size_t r = 0; r < table.paramCount; ++r) table.params[r].value = table.params[r].def;
   }
+  source_ = ValueSource::defaults();
   startSaveAllSweep();
   operation_ = "Save All Def";
   channel_.queueCmd(Cmd::WriteParTable);
@@ -374,8 +419,11 @@ void ParTables::SaveAllDefClick() {
 
 void ParTables::startSaveAllSweep() {
   startOperation("Save All");
+  userActed(false);
   std::vector<std::string> names;
-  for (size_t t = 0; t < store_.tableCount(); ++t) names.push_back(store_.table(t).name);
+  // The notice names them as the page shows them.
+  for (size_t t = 0; t < store_.tableCount(); ++t)
+    names.push_back(deviceTextToUtf8(store_.table(t).name));
   sweepSteps_.emplace("table", std::move(names));
   writeTable_ = 0;
   saveAllMode_ = true;
@@ -403,6 +451,7 @@ void ParTables::mainDisconnected() {
     if (sweepSteps_) {
       if (writeAwaited_) sweepSteps_->sent();
       outcome.written = sweepSteps_->writtenText(RunStop::ConnectionLost);
+      if (saveAllMode_) sweepStopped(RunStop::ConnectionLost);
     } else if (writeAwaited_)
       outcome.written = "the table may or may not be written";
     sweepSteps_.reset();

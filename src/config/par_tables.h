@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/signal.h"
+#include "base/value_source.h"
 #include "base/write_steps.h"
 #include "config/par_grid_row.h"
 #include "config/par_table_store.h"
@@ -48,6 +49,10 @@ struct ParTablesControls {
   // The tables were read from the device connected now; false from the end of
   // the main link until they are read again (the window greys them).
   bool current = false;
+  // The notice of a write that stopped before every table was written: which
+  // tables hold what and which were not written. It stays until the user
+  // starts another read, write or file load of the page.
+  std::string notice;
 };
 
 class ParTables final : public CommandFeature {
@@ -55,7 +60,7 @@ class ParTables final : public CommandFeature {
   static constexpr const char* kNotCurrent = kNotCurrentText;
   // tablesLoaded: the shared flag that reply 62 sets and the end of the main
   // connection clears.
-  ParTables(Shell& shell, CommandChannel& channel, bool& tablesLoaded);
+  ParTables(Shell& shell, CommandChannel& channel, bool& tablesLoaded, const Clock& clock);
 
   ParTablesControls controls;
 
@@ -78,6 +83,15 @@ class ParTables final : public CommandFeature {
   bool checkAndStore();
   // Makes the queued command 63 the start of a save-all sweep.
   void startSaveAllSweep();
+  // A file's values were taken into the store (its name as a page names it).
+  void valuesLoadedFrom(std::string fileName);
+  // Where the values a write would send came from: a file and when it was
+  // loaded, or the device and when it was read; a confirmation names it.
+  const ValueSource& valueSource() const { return source_; }
+  // A save-all sweep stopped before its end and its values are kept (across
+  // the automatic read after a reconnect) until they are written or the user
+  // reads the device.
+  bool holdsUnwrittenValues() const { return unwritten_.has_value(); }
 
   // The connection ended: sweeps abandoned, the values marked not current.
   void mainDisconnected();
@@ -120,6 +134,14 @@ class ParTables final : public CommandFeature {
   // progress line when stopped, and subscribers hear of it.
   void ended(OperationOutcome outcome);
   void startOperation(const char* name);
+  // A sweep stopped before writing every table: the notice, and the values kept.
+  void sweepStopped(RunStop why);
+  // The user started an operation of the page: the notice of an earlier stop
+  // has been seen; a read also gives up the values it kept.
+  void userActed(bool reading);
+  // A read of every table ended: the values a stopped sweep kept go back into
+  // the store, if the device's tables still have their layout.
+  void readAllEnded();
   // What a write had written when `code` ended with `end`; empty for a read.
   std::string writtenSoFar(Cmd code, RequestEnd end);
   // "3 tables read: 9 values", or what a save-all sweep wrote before it read.
@@ -130,7 +152,10 @@ class ParTables final : public CommandFeature {
   Shell& shell_;
   CommandChannel& channel_;
   bool& tablesLoaded_;
+  const Clock& clock_;
   ParTableStore store_;
+  ValueSource source_;
+  std::optional<ParTableStore> unwritten_;  // what a stopped save-all sweep was writing
   int shownTable_ = -1;
   uint8_t readTable_ = 0, readRow_ = 0;  // read cursor of the next 64
   uint8_t writeTable_ = 0;               // write cursor of the next 63

@@ -1,6 +1,5 @@
 #include "ui/par_tables_page.h"
 
-#include <QFileInfo>
 #include <QFont>
 #include <QStyle>
 
@@ -11,6 +10,7 @@
 #include "ui/guarded.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/show_text.h"
+#include "ui/write_notice.h"
 #include "ui_par_tables_page.h"
 
 namespace vantor {
@@ -62,6 +62,7 @@ ParTablesPage::ParTablesPage(Device& device, WindowSettings& settings, QWidget* 
   ui_->SaveAllDef->setVisible(false);
   ui_->SavePar->setEnabled(false);
   ui_->SaveDef->setEnabled(false);
+  writeNotice_ = addWriteNotice(this, ui_->parTablesLayout, 1);
   connectControls();
 }
 
@@ -118,9 +119,10 @@ void ParTablesPage::saveAllToDevice() {
   ParTableFileGroup& file = device_.parTableFile;
   if (tables.tablesLoaded() && file.controls.saveAllParEnabled &&
       !confirm(this, {QStringLiteral("Write all parameter tables to the device"),
-                      QStringLiteral("Overwrites %1 with the values loaded from %2 (those of "
-                                     "the table shown as they stand in its grid).")
-                          .arg(tablesOf(tables.store()), loadedFile_),
+                      QStringLiteral("Overwrites %1 with %2 (those of the table shown as they "
+                                     "stand in its grid).")
+                          .arg(tablesOf(tables.store()),
+                               QString::fromStdString(tables.valueSource().described())),
                       QStringLiteral("Write all tables")}))
     return;
   file.SaveAllParClick();
@@ -134,10 +136,8 @@ void ParTablesPage::saveFile() {
 
 void ParTablesPage::readFile() {
   if (const std::optional<std::string> path =
-          chooseFile(this, settings_, FileDialogKind::Open, FileKind::ParTables)) {
-    if (device_.parTableFile.ReadFileParClick(*path))
-      loadedFile_ = QFileInfo(QString::fromStdString(*path)).fileName();
-  }
+          chooseFile(this, settings_, FileDialogKind::Open, FileKind::ParTables))
+    device_.parTableFile.ReadFileParClick(*path);
 }
 
 void ParTablesPage::repaintAreas(uint32_t areas) {
@@ -157,6 +157,7 @@ void ParTablesPage::paintTables() {
   setIfChanged(ui_->LabelTabSgn, c.labelTabSgn);
   // The line shows a running sweep, else what the last action has to say.
   setIfChanged(ui_->ParProgress, c.progress.empty() ? c.message : c.progress);
+  showWriteNotice(writeNotice_, c.notice);
   ui_->PanelSave->setVisible(c.panelSaveVisible);
   ui_->GroupFile->setVisible(c.groupFileVisible);
   ui_->SavePar->setEnabled(c.saveParEnabled);

@@ -5,6 +5,8 @@
 // kParTablesArea.
 #include <QString>
 #include <QWidget>
+
+class QLabel;
 #include <cstdint>
 #include <memory>
 
@@ -43,8 +45,8 @@ class ParTablesPage : public QWidget {
   WindowSettings& settings_;  // where the file dialogs start
   std::unique_ptr<Ui::ParTablesPage> ui_;
   bool painting_ = false;
-  size_t memoShown_ = 0;  // lines of Memo7 already in the widget
-  QString loadedFile_;    // name of the table file accepted last
+  size_t memoShown_ = 0;           // lines of Memo7 already in the widget
+  QLabel* writeNotice_ = nullptr;  // a save-all sweep that stopped before its end
 };
 
 }  // namespace vantor

@@ -11,6 +11,7 @@
 #include "ui/repaint_scheduler.h"
 #include "ui/show_text.h"
 #include "ui/value_grid.h"
+#include "ui/write_notice.h"
 #include "ui_system_bin_page.h"
 
 namespace vantor {
@@ -50,6 +51,9 @@ SystemBinPage::SystemBinPage(Device& device, WindowSettings& settings, QWidget* 
   connect(ui_->GetPesoOn, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { device_.pesoCounters.GetPesoOnClick(); }); });
   ui_->BlockMessage->setMaximumWidth(ui_->ProdPar->width());
+  writeNotice_ =
+      addWriteNotice(this, ui_->blockColumn3, ui_->blockColumn3->indexOf(ui_->BlockMessage));
+  writeNotice_->setMaximumWidth(ui_->ProdPar->width());
   paintBlocks();
 }
 
@@ -101,10 +105,11 @@ void SystemBinPage::setAllBlocks() {
   const Confirmation writeAll{
       QStringLiteral("Write all configuration blocks to the device"),
       QStringLiteral("Overwrites all %1 configuration blocks of the device (%2), %3 values in "
-                     "all, with the values their grids show now.")
+                     "all, with the values their grids show now: %4.")
           .arg(kBackupOrder.size())
           .arg(grids.join(QStringLiteral(", ")))
-          .arg(values),
+          .arg(values)
+          .arg(QString::fromStdString(device_.configBlocks.sourceDescribed())),
       QStringLiteral("Write all blocks")};
   if (confirm(this, writeAll)) device_.configBlocks.SetAllParClick();
 }
@@ -147,6 +152,7 @@ void SystemBinPage::paintBlocks() {
   backupRefused_ = backupRefused_ && refusal;
   if (backupRefused_) message += (message.empty() ? "" : "\n") + *refusal;
   setIfChanged(ui_->BlockMessage, message);
+  showWriteNotice(writeNotice_, c.notice);
   setIfChanged(ui_->Edit5, device_.pesoCounters.controls.edit5);
 }
 

@@ -6,6 +6,8 @@
 // block layout gives them. "SaveParFile" waits until the guard has seen every
 // block read or loaded; until then the page says which blocks to read.
 #include <QWidget>
+
+class QLabel;
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -40,7 +42,8 @@ class SystemBinPage : public QWidget {
   Device& device_;
   WindowSettings& settings_;  // where the file dialogs start
   std::unique_ptr<Ui::SystemBinPage> ui_;
-  bool backupRefused_ = false;  // the page says what to read until it is read
+  bool backupRefused_ = false;     // the page says what to read until it is read
+  QLabel* writeNotice_ = nullptr;  // a "SetAllPar" that stopped before its end
   std::array<ValueGrid*, kBlockCount> grids_{};
 };
 

@@ -256,3 +256,68 @@ TEST_F(ConfigBlocksTest, ABlockReadWhoseReplyIsLostIsRetriedOnceThenNamed) {
   EXPECT_EQ(sentCodes(), std::vector<int>{52});
   EXPECT_EQ(cells(BlockId::Comm).front(), "");  // nothing was read into it
 }
+
+// The link is cut while "SetAllPar" writes a loaded backup, at several
+// blocks: the page says which blocks hold the file's values and which were
+// not written, the outcome says the link was lost, the grids keep the file's
+// values and the same click writes all six.
+TEST_F(ConfigBlocksTest, AStoppedSetAllParSaysWhereAndARetryWritesTheFileAgain) {
+  BlockValues image = zeroedBlocks();
+  for (BlockId id : kBackupOrder)
+    for (size_t i = 0; i < image[index(id)].size(); ++i)
+      image[index(id)][i] = static_cast<uint32_t>(0x100u * (index(id) + 1) + i);
+  const std::string path = dir.file("b.bin");
+  const Bytes file = encodeBlockBackup(image);
+  writeWhole(path, std::string(file.begin(), file.end()));
+  auto block = [](size_t n) { return std::string(blockLayout(kBackupOrder[n]).block); };
+  const struct Case {
+    size_t answered;  // block writes answered before the cut
+    std::string notice;
+  } cases[] = {
+      {0, "Writing stopped at block 1 of 6 (link lost): block 1 (" + block(0) +
+              ") was sent without a reply, so it may or may not hold them; blocks 2-6 were not "
+              "written"},
+      {2,
+       "Writing stopped at block 3 of 6 (link lost): blocks 1-2 hold the values from b.bin; "
+       "block 3 (" +
+           block(2) +
+           ") was sent without a reply, so it may or may not hold them; blocks 4-6 were not "
+           "written"},
+      {5,
+       "Writing stopped at block 6 of 6 (link lost): blocks 1-5 hold the values from b.bin; "
+       "block 6 (" +
+           block(5) + ") was sent without a reply, so it may or may not hold them"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answered);
+    ASSERT_TRUE(blocks().GetParFileClick(path));
+    EXPECT_EQ(blocks().sourceDescribed(), "the values loaded from b.bin at 10:59");
+    blocks().SetAllParClick();
+    device.channel.sendNextCmd();
+    for (size_t n = 0; n < c.answered; ++n) answer();
+    lan2().close();
+    EXPECT_EQ(blocks().controls.notice, c.notice);
+    EXPECT_EQ(blocks().lastOutcome().stop, OperationStop::LinkLost);
+
+    connectMain();
+    device.channel.clearQueue();
+    EXPECT_EQ(blocks().controls.notice, c.notice);
+    blocks().SetAllParClick();
+    EXPECT_EQ(blocks().controls.notice, "");
+    device.channel.sendNextCmd();
+    for (BlockId id : kBackupOrder) {
+      Bytes want;
+      for (uint32_t v : image[index(id)]) putLe32(want, v);
+      EXPECT_EQ(answer(), want) << blockLayout(id).block;
+    }
+    EXPECT_TRUE(blocks().lastOutcome().done());
+  }
+  // A block read since names its own source beside the file's.
+  blocks().GetClick(BlockId::Sys);
+  device.channel.sendNextCmd();
+  answer(counting(blockLayout(BlockId::Sys).values, 7));
+  EXPECT_EQ(blocks().sourceDescribed(),
+            "the values loaded from b.bin at 10:59 (" + block(0) + ", " + block(1) + ", " +
+                block(2) + ", " + block(3) + ", " + block(5) +
+                ") and the values read from the device at 10:59 (" + block(4) + ")");
+}

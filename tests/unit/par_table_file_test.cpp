@@ -362,3 +362,90 @@ TEST(ParTableFileReader, PiecesOfAnySizeReadLikeTheWholeFile) {
             "in CR alone)");
   for (size_t piece : {1u, 2u, 7u}) EXPECT_EQ(read(loneCr, piece), refused) << piece;
 }
+
+// The link is cut while "Save All ->Device" writes the tables of a file, at
+// each table in turn: the page says which tables hold the file's values and
+// which were not written, the read after the reconnect does not replace the
+// file's values, the confirmation still names the file, and the same click
+// writes them all.
+struct ParFileCutTest : ParFileTest, ::testing::WithParamInterface<int> {};
+
+TEST_P(ParFileCutTest, AStoppedSaveAllSaysWhereKeepsTheFileAndARetryCompletes) {
+  const int answered = GetParam();  // table writes the device answers before the cut
+  const std::string notices[] = {
+      "Writing stopped at table 1 of 3 (link lost): table 1 (Pesagem) was sent without a reply, "
+      "so it may or may not hold them; tables 2-3 were not written",
+      "Writing stopped at table 2 of 3 (link lost): table 1 holds the values from bump.txt; "
+      "table 2 (Vazia) was sent without a reply, so it may or may not hold them; table 3 was not "
+      "written",
+      "Writing stopped at table 3 of 3 (link lost): tables 1-2 hold the values from bump.txt; "
+      "table 3 (Servico) was sent without a reply, so it may or may not hold them",
+  };
+  const std::string path = dir.file("bump.txt");
+  std::string file = kSaved;
+  file.replace(file.find("\tAlvo\t500"), 9, "\tAlvo\t600");
+  file.replace(file.find("\tModo\t2"), 7, "\tModo\t3");
+  writeWhole(path, file);
+  ASSERT_TRUE(group().ReadFileParClick(path));
+  EXPECT_EQ(tables().valueSource().described(), "the values loaded from bump.txt at 10:59");
+  group().SaveAllParClick();
+  device.channel.sendNextCmd();
+  dev.serve(lan2(), static_cast<size_t>(answered));
+  lan2().close();
+  EXPECT_EQ(page().notice, notices[answered]);
+
+  connectMain();
+  version(" RW4000 8.10");  // the automatic read of every table
+  EXPECT_EQ(page().notice, notices[answered]);
+  EXPECT_EQ(value(0, 0), 600u);
+  EXPECT_EQ(value(2, 0), 3u);
+  EXPECT_EQ(cells().at(0), "600");
+  EXPECT_EQ(tables().valueSource().described(), "the values loaded from bump.txt at 10:59");
+
+  group().SaveAllParClick();
+  EXPECT_EQ(page().notice, "");
+  serve();
+  EXPECT_EQ(dev.tableWrites(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(dev.tables[0].params[0].value, 600u);
+  EXPECT_EQ(dev.tables[2].params[0].value, 3u);
+  EXPECT_FALSE(tables().holdsUnwrittenValues());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTable, ParFileCutTest, ::testing::Values(0, 1, 2));
+
+// After a stopped write, a read the user starts is the device's word again;
+// a device whose tables changed while the link was down gives the kept values up.
+TEST_F(ParFileTest, AReadOrANewLayoutGivesTheKeptValuesUp) {
+  const std::string path = dir.file("bump.txt");
+  std::string file = kSaved;
+  file.replace(file.find("\tAlvo\t500"), 9, "\tAlvo\t600");
+  writeWhole(path, file);
+  ASSERT_TRUE(group().ReadFileParClick(path));
+  group().SaveAllParClick();
+  device.channel.sendNextCmd();
+  dev.serve(lan2(), 0);
+  lan2().close();
+  connectMain();
+  version(" RW4000 8.10");
+  ASSERT_TRUE(tables().holdsUnwrittenValues());
+  tables().GetAllParClick();
+  serve();
+  EXPECT_EQ(page().notice, "");
+  EXPECT_EQ(value(0, 0), 500u);
+  EXPECT_FALSE(tables().holdsUnwrittenValues());
+  EXPECT_EQ(tables().valueSource().described(), "the values read from the device at 10:59");
+
+  ASSERT_TRUE(group().ReadFileParClick(path));
+  group().SaveAllParClick();
+  device.channel.sendNextCmd();
+  dev.serve(lan2(), 0);
+  lan2().close();
+  dev.tables[2].params.pop_back();
+  connectMain();
+  version(" RW4000 8.10");
+  EXPECT_EQ(value(0, 0), 500u);
+  EXPECT_FALSE(tables().holdsUnwrittenValues());
+  EXPECT_NE(page().notice.find("The device's tables have changed since, so those values were "
+                               "given up"),
+            std::string::npos);
+}
