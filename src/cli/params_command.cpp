@@ -145,7 +145,7 @@ void ParamsCommand::load(CtlSession& session) {
   Device& d = session.device();
   ParTableFileGroup& file = d.parTableFile;
   // The window loads what it can of a file; a script gets all of it or none.
-  const WholeParFileLoad taken = loadParFileWhole(file, file_);
+  const WholeParFileLoad taken = loadParFileWhole(file, file_, path_);
   for (const std::string& line : taken.messages) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   if (!taken.loaded) {

@@ -265,7 +265,8 @@ bool ConfigBlocks::GetParFileClick(const std::optional<std::string>& path) {
   return loaded;
 }
 
-bool ConfigBlocks::takeBackupImage(ByteView image, const std::string& name) {
+bool ConfigBlocks::takeBackupImage(ByteView image, const std::string& name,
+                                   const std::string& sourceName) {
   const std::optional<BlockValues> blocks = decodeBlockBackup(image);
   if (!blocks) {
     controls.message = format("%s is not a block backup: %zu bytes instead of %zu; nothing loaded",
@@ -275,8 +276,9 @@ bool ConfigBlocks::takeBackupImage(ByteView image, const std::string& name) {
   blocks_ = *blocks;
   controls.current.fill(true);
   filled_.fill(true);
-  sources_.fill(
-      ValueSource::file(std::filesystem::path(name).filename().string(), clockMinutes(clock_)));
+  sources_.fill(ValueSource::file(
+      sourceName.empty() ? std::filesystem::path(name).filename().string() : sourceName,
+      clockMinutes(clock_)));
   controls.message = format("%s loaded: the six blocks", name.c_str());
   // A write takes the grids' cells, so they show the image at once.
   for (BlockId id : kBackupOrder) showBlock(id);

@@ -62,10 +62,11 @@ class ConfigBlocks final : public CommandFeature {
   // then refreshes all six grids from the blocks, also when the dialog was
   // cancelled (no path). True when the file was loaded.
   bool GetParFileClick(const std::optional<std::string>& path);
-  // Takes a backup image read beforehand (name: its file, for the message)
-  // and refreshes the grids from it. False, and nothing taken, unless it is
-  // exactly 340 bytes.
-  bool takeBackupImage(ByteView image, const std::string& name);
+  // Takes a backup image read beforehand (name: its file, for the message;
+  // sourceName: where a write names its values from, the file's own name
+  // when empty) and refreshes the grids from it. False, and nothing taken,
+  // unless it is exactly 340 bytes.
+  bool takeBackupImage(ByteView image, const std::string& name, const std::string& sourceName = {});
   // "SetAllPar". It and each "Set" throw RequestRefused, sending nothing,
   // while a block they write holds no good read (filled() is false).
   void SetAllParClick();

@@ -20,10 +20,11 @@ bool moreNotKept(const std::string& message) { return message.starts_with("... a
 
 }  // namespace
 
-WholeParFileLoad loadParFileWhole(ParTableFileGroup& file, ByteView bytes) {
+WholeParFileLoad loadParFileWhole(ParTableFileGroup& file, ByteView bytes,
+                                  const std::string& sourceName) {
   WholeParFileLoad result;
   const size_t before = file.controls.memo7.size();
-  const ParFileRead read = file.ReadFileParBytes(bytes);
+  const ParFileRead read = file.ReadFileParBytes(bytes, sourceName);
   result.messages.assign(file.controls.memo7.begin() + static_cast<std::ptrdiff_t>(before),
                          file.controls.memo7.end());
   if (!read.accepted) {

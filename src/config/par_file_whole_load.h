@@ -25,6 +25,8 @@ struct WholeParFileLoad {
 // did not load (a name not found, a value not a number or out of range), or
 // does not hold every parameter of every table the device has, each line
 // ended: a file cut short anywhere is refused, not loaded in part.
-WholeParFileLoad loadParFileWhole(ParTableFileGroup& file, ByteView bytes);
+// sourceName: where the values came from, as a write of them names it.
+WholeParFileLoad loadParFileWhole(ParTableFileGroup& file, ByteView bytes,
+                                  const std::string& sourceName);
 
 }  // namespace vantor

@@ -47,11 +47,13 @@ bool ParTableFileGroup::ReadFileParClick(const std::string& path) {
   return accepted;
 }
 
-ParFileRead ParTableFileGroup::ReadFileParBytes(ByteView bytes) {
+ParFileRead ParTableFileGroup::ReadFileParBytes(ByteView bytes, const std::string& sourceName) {
   const ParTableStore before = tables_.store();
   ParTableFileReader reader(identification_, tables_.store());
   reader.feed(asText(bytes));
-  return readDone(reader, nullptr, before);
+  ParFileRead read = readDone(reader, nullptr, before);
+  if (read.accepted && !sourceName.empty()) tables_.valuesLoadedFrom(sourceName);
+  return read;
 }
 
 ParFileRead ParTableFileGroup::readDone(ParTableFileReader& reader, const std::string* readError,

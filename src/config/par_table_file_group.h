@@ -49,8 +49,9 @@ class ParTableFileGroup {
   // A file that is not accepted leaves the store as it was.
   bool ReadFileParClick(const std::string& path);
   // "Read File" on a file's bytes read beforehand: the same checks and
-  // messages, the file itself is not touched again.
-  ParFileRead ReadFileParBytes(ByteView bytes);
+  // messages, the file itself is not touched again. sourceName: how a write
+  // of the values names where they came from ("bump.txt"), if at all.
+  ParFileRead ReadFileParBytes(ByteView bytes, const std::string& sourceName = {});
   // "Save All ->Device": check-and-store of the shown table, then every table
   // written in one sweep that ends in a full re-read. Raises
   // CellConversionError like "Save Tab".

@@ -26,7 +26,7 @@ bool BlocksSnapshotPart::saveFile(const std::string& path, std::string& error) {
 
 bool BlocksSnapshotPart::takeFile(const std::string& path, ByteView bytes, std::string& error) {
   ConfigBlocks& blocks = device_.configBlocks;
-  if (!blocks.takeBackupImage(bytes, path)) {
+  if (!blocks.takeBackupImage(bytes, path, snapshotSourceName(path))) {
     error = blocks.controls.message;
     return false;
   }

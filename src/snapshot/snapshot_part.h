@@ -14,6 +14,10 @@
 
 namespace vantor {
 
+// How a page names values taken from a snapshot's file at path: "snapshot
+// line3-2026-12-14" (the snapshot's folder).
+std::string snapshotSourceName(const std::string& path);
+
 class SnapshotPart {
  public:
   virtual ~SnapshotPart() = default;

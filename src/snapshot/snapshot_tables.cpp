@@ -33,7 +33,8 @@ bool TablesSnapshotPart::saveFile(const std::string& path, std::string& error) {
 }
 
 bool TablesSnapshotPart::takeFile(const std::string& path, ByteView bytes, std::string& error) {
-  const WholeParFileLoad taken = loadParFileWhole(device_.parTableFile, bytes);
+  const WholeParFileLoad taken =
+      loadParFileWhole(device_.parTableFile, bytes, snapshotSourceName(path));
   if (!taken.loaded) {
     error = path + ": " + taken.refusal;
     return false;

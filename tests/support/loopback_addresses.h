@@ -56,7 +56,7 @@ inline constexpr LoopbackRange kWiresharkDissector{"wireshark dissector", 50, 53
 inline constexpr LoopbackRange kLinkBench{"bench link", 60, 60};
 inline constexpr LoopbackRange kParamsBench{"bench params", 61, 61};
 // The window against rw4000-sim.
-inline constexpr LoopbackRange kWindowSim{"ui window_sim", 65, 71};
+inline constexpr LoopbackRange kWindowSim{"ui window_sim", 65, 72};
 // Hostile integrator peers: the window under a flood, vantorctl against them.
 inline constexpr LoopbackRange kSidePortFlood{"ui side_port_flood", 76, 76};
 inline constexpr LoopbackRange kHostilePeersE2e{"e2e hostile peers", 77, 79};

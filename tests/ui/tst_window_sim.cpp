@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,6 +29,7 @@
 #include "launcher/sim_process.h"
 #include "platform/qt_seams.h"
 #include "support/loopback_addresses.h"
+#include "ui/confirm.h"
 #include "ui/guarded.h"
 #include "ui/panel_bar.h"
 #include "ui/qx7_page.h"
@@ -278,6 +280,85 @@ class TestWindowSim : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(blocks.current[index(BlockId::Sys)], 10000);
     const std::vector<std::string>& cells = blocks.cells[index(BlockId::Sys)];
     QVERIFY(std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return c != "0"; }));
+    QTest::mouseClick(find<QPushButton>(w, "LanOff"), Qt::LeftButton);
+  }
+
+  // The link is cut while "Save All ->Device" writes a file's tables: the page
+  // keeps a notice naming what the tables hold, the read after the automatic
+  // reconnect keeps the file's values, the confirmation still names the file,
+  // and the same button writes every table.
+  void aSaveAllCutMidWayKeepsTheFileAndARetryCompletes() {
+    const QString host = QString(loopback::kWindowSim.host(7));
+    Simulator sim(host);
+    QVERIFY(sim.ready());
+    QtSeams seams;
+    TQXVantor w(seams,
+                WindowStart{withTrailingSlash(dir_->path().toStdString()), host.toStdString()});
+    QStringList confirmations;
+    setConfirmPresenter([&](QWidget*, const Confirmation& c) {
+      confirmations << c.text;
+      return true;
+    });
+    w.device().access.passwordDialogClosed("Velmor");
+    QTest::mouseClick(find<QPushButton>(w, "LanOn"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.statusBar()->text(1).startsWith(QStringLiteral("Ls ")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.device().parTables.tablesLoaded() && !w.device().parTables.busy(),
+                             15000);
+    ParTables& tables = w.device().parTables;
+    auto value = [&tables](size_t t, const char* name) {
+      const ParTable& table = tables.store().table(t);
+      for (size_t r = 0; r < table.paramCount; ++r)
+        if (table.params[r].name == name) return table.params[r].value;
+      return uint32_t{0xFFFFFFFF};
+    };
+    const uint32_t alvo = value(0, "PesoAlvo"), srv = value(6, "Srv49");
+    const std::string path = dir_->filePath(QStringLiteral("bump.txt")).toStdString();
+    QVERIFY(w.device().parTableFile.SaveFileAllClick(path));
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("\tPesoAlvo\t" + QByteArray::number(alvo),
+                  "\tPesoAlvo\t" + QByteArray::number(alvo + 1));
+    bytes.replace("\tSrv49\t" + QByteArray::number(srv), "\tSrv49\t" + QByteArray::number(srv + 1));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    QVERIFY(w.device().parTableFile.ReadFileParClick(path));
+
+    const QRegularExpression named(
+        QStringLiteral("with the values loaded from bump.txt at \\d\\d:\\d\\d"));
+    auto* notice = find<QLabel>(w, "WriteNotice");
+    QVERIFY(notice);
+    auto* saveAll = find<QPushButton>(w, "SaveAllPar");
+    QTRY_VERIFY_WITH_TIMEOUT(saveAll->isEnabled(), 5000);  // once the page has repainted
+    sim.control(QStringLiteral("fault cut-at:63:4"));
+    saveAll->click();
+    QCOMPARE(confirmations.size(), 1);
+    QVERIFY2(confirmations.back().contains(named), qPrintable(confirmations.back()));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 10000);
+    const QString stopped = notice->text();
+    QVERIFY2(stopped.startsWith(QStringLiteral(
+                 "Writing stopped at table 4 of 7 (link lost): tables 1-3 hold the values from "
+                 "bump.txt; table 4 (Comunicacao) was sent without a reply")),
+             qPrintable(stopped));
+    sim.control(QStringLiteral("clear"));
+    QTRY_VERIFY_WITH_TIMEOUT(tables.controls.current && !tables.busy(), 20000);
+    QCOMPARE(notice->text(), stopped);
+    QVERIFY(!notice->isHidden());
+    QCOMPARE(value(0, "PesoAlvo"), alvo + 1);
+    QCOMPARE(value(6, "Srv49"), srv + 1);
+
+    saveAll->click();
+    QCOMPARE(confirmations.size(), 2);
+    QVERIFY2(confirmations.back().contains(named), qPrintable(confirmations.back()));
+    QVERIFY(notice->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        tables.lastOutcome().done() && !tables.busy() &&
+            tables.lastOutcome().summary.find("read back") != std::string::npos,
+        15000);
+    QCOMPARE(value(0, "PesoAlvo"), alvo + 1);  // as read back from the device
+    QCOMPARE(value(6, "Srv49"), srv + 1);
     QTest::mouseClick(find<QPushButton>(w, "LanOff"), Qt::LeftButton);
   }
 

@@ -222,7 +222,7 @@ TEST_F(ParFileTest, LineEndsAndCutsAreRefusedOrNamed) {
               c.values);
 
     setAll(1);
-    const WholeParFileLoad strict = loadParFileWhole(group(), asBytes(c.file));
+    const WholeParFileLoad strict = loadParFileWhole(group(), asBytes(c.file), "strict.txt");
     EXPECT_EQ(strict.loaded, c.strict.empty());
     EXPECT_EQ(strict.refusal, c.strict);
     EXPECT_EQ(strict.messages, c.memo);
