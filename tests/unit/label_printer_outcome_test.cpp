@@ -119,6 +119,11 @@ TEST_F(LabelPrinterOutcomeTest, ARejectTextWriteCutAtItsStepSaysSoUntilARetryWri
 
     // The grid keeps what the stopped write was writing, and "SetErLb" writes
     // exactly that again, with the same values.
+    // A read the user did not start (as one after a reconnect) keeps them on the grid.
+    device.channel.queueCmd(Cmd::ReadLabelErrorTexts);
+    answerNext(block);
+    EXPECT_EQ(controls().erLbTexts[1], kTexts[0]);
+    outcomes.clear();
     controls().progress = "something else";
     EXPECT_EQ(controls().rejectNotice, c.notice) << "nothing but the user's act takes it away";
     printer().SetErLbClick();
@@ -129,9 +134,9 @@ TEST_F(LabelPrinterOutcomeTest, ARejectTextWriteCutAtItsStepSaysSoUntilARetryWri
     EXPECT_EQ(written[806], 33) << "value 3 from the file, not the grid's 1";
     EXPECT_EQ(written[810], 9) << "value 5 as the device held it";
     EXPECT_EQ(controls().rejectNotice, "");
-    ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_TRUE(outcomes[1].done());
-    EXPECT_EQ(outcomes[1].text(), "Reject texts written with the values from rejects.txt");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].done());
+    EXPECT_EQ(outcomes[0].text(), "Reject texts written with the values from rejects.txt");
     EXPECT_TRUE(printer().lastOutcome().done());
   }
 }
