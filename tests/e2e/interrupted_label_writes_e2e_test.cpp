@@ -1,6 +1,7 @@
 // vantorctl's reject-text writes and label uploads against rw4000-sim when
-// the link is cut in the middle of the writing (cut-at:CODE:N): the command
-// ends with the connection's exit code and says, on its second stderr line,
+// the link is cut in the middle of the writing (cut-at:CODE:N) or a request is
+// never answered (mute:CODE): the command ends with the connection's exit code
+// (or the no-reply one) and says, on its second stderr line,
 // where the writing stopped and what the device may hold; the same command run
 // again completes the write. Each case has its own address of
 // loopback::kLabelCutsE2e.
@@ -49,6 +50,8 @@ TEST(InterruptedLabelWritesE2E, AWriteCutMidWaySaysWhereItStoppedAndRunningItAga
   struct Case {
     const char* what;
     const char* fault;
+    int exitCode;
+    std::string firstLine;  // a pattern of the first line on stderr, after "vantorctl: "
     QStringList command;
     std::string bytes;  // the file the command writes from
     std::string stop;   // the second line on stderr
@@ -62,9 +65,12 @@ TEST(InterruptedLabelWritesE2E, AWriteCutMidWaySaysWhereItStoppedAndRunningItAga
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out;
   };
+  const std::string lost = "connection to [0-9.]+:47000: .+";
   const Case cases[] = {
       {"reject-texts set, cut at the write",
        "cut-at:44:1",
+       1,
+       lost,
        {"reject-texts", "set", file},
        texts,
        "Writing stopped at reject-text block 1 of 1 (link lost): reject-text block 1 was sent "
@@ -75,6 +81,8 @@ TEST(InterruptedLabelWritesE2E, AWriteCutMidWaySaysWhereItStoppedAndRunningItAga
        "1\tACIMA\n1\tABAIXO\n1\tNOREAD\n1\tNOCAD\n1\tJAAP\n1\tNOPESO\n1\tPARADA\n"},
       {"label upload, cut at chunk 2",
        "cut-at:40:2",
+       1,
+       lost,
        {"label", "upload", file, "--pos", "3", "--id", "5"},
        label(2500),
        "Writing stopped at chunk 2 of 3 (link lost): chunk 1 holds the values from " + path +
@@ -86,6 +94,8 @@ TEST(InterruptedLabelWritesE2E, AWriteCutMidWaySaysWhereItStoppedAndRunningItAga
        "1\t5\t197\t9"},
       {"label upload, cut at the closing command",
        "cut-at:41:1",
+       1,
+       lost,
        {"label", "upload", file, "--pos", "3", "--id", "5"},
        label(2500),
        "Writing stopped at the closing command (link lost): chunks 1-3 hold the values from " +
@@ -96,9 +106,23 @@ TEST(InterruptedLabelWritesE2E, AWriteCutMidWaySaysWhereItStoppedAndRunningItAga
        position3,
        "0\t0\t0\t0",
        "1\t5\t197\t9"},
+      {"label upload, the closing command never answered",
+       "mute:41",
+       3,
+       "no reply to command 41 \\(sent twice, 200 ms each\\)",
+       {"--reply-timeout", "200", "label", "upload", file, "--pos", "3", "--id", "5"},
+       label(2500),
+       "Writing stopped at the closing command (no reply): chunks 1-3 hold the values from " +
+           path +
+           "; the closing command was sent without a reply, so the device may or may not have "
+           "taken the label",
+       "Sent\n",
+       position3,
+       "0\t0\t0\t0",
+       "1\t5\t197\t9"},
   };
   const char* hosts[] = {loopback::kLabelCutsE2e.host(0), loopback::kLabelCutsE2e.host(1),
-                         loopback::kLabelCutsE2e.host(2)};
+                         loopback::kLabelCutsE2e.host(2), loopback::kLabelCutsE2e.host(3)};
   static_assert(std::size(hosts) == std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -111,11 +135,10 @@ TEST(InterruptedLabelWritesE2E, AWriteCutMidWaySaysWhereItStoppedAndRunningItAga
     sim.control(QStringLiteral("fault ") + c.fault);
     const CtlResult r = ctl(host, c.command);
     sim.control("clear");
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     const size_t firstEnd = r.err.find('\n');
-    EXPECT_TRUE(std::regex_match(
-        r.err.substr(0, firstEnd),
-        std::regex("vantorctl: connection to " + std::string(host) + ":47000: .+")))
+    EXPECT_TRUE(
+        std::regex_match(r.err.substr(0, firstEnd), std::regex("vantorctl: " + c.firstLine)))
         << r.err;
     EXPECT_EQ(r.err.substr(firstEnd + 1), "vantorctl: " + c.stop + "\n");
     EXPECT_EQ(c.held(host), c.heldBefore.empty() ? before : c.heldBefore);

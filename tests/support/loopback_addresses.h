@@ -96,7 +96,7 @@ inline constexpr LoopbackRange kSnapshotPreviewSim{"ui snapshot preview", 158, 1
 // restores whose link is cut in the middle of the writing.
 inline constexpr LoopbackRange kBrokenRestoreE2e{"e2e broken restores", 90, 97};
 // Reject-text writes and label uploads whose link is cut in the middle.
-inline constexpr LoopbackRange kLabelCutsE2e{"e2e label cuts", 84, 86};
+inline constexpr LoopbackRange kLabelCutsE2e{"e2e label cuts", 84, 87};
 
 inline constexpr std::array kAll{kVantorctlE2e,       kLinkBench,         kParamsBench,
                                  kWindowSim,          kConfigE2e,         kProductsE2e,
