@@ -108,6 +108,8 @@ void LabelPrinter::labelRequested() {
 
 void LabelPrinter::labelAnswered(bool accepted) {
   controls.progress = accepted ? "" : kLabelRefusedText;
+  // The device's verdict on a label it received whole settles what a stopped upload left open.
+  controls.uploadNotice.clear();
   setState(accepted ? PrtState::Sent : PrtState::Error);
   ended(labelVerdict(accepted));
 }

@@ -9,10 +9,10 @@
 // The page shows `controls` and repaints on kPrinterArea; GridErLb column 1
 // edits go into controls.erLbTexts when they end.
 //
-// Each read of the reject texts, write of them and label upload over the main
-// port ends in one OperationOutcome (onOutcome, lastOutcome()); the page,
-// vantorctl and the snapshot part learn the end from it alone. A write that
-// stopped leaves a notice of what it had written until the user acts.
+// Each read of the reject texts over the main port, write of them there and
+// label upload (over either link) ends in one OperationOutcome (onOutcome, lastOutcome()); the
+// page, vantorctl and the snapshot part learn the end from it alone. A write that stopped leaves a
+// notice of what it had written until the user acts.
 #include <array>
 #include <optional>
 #include <string>

@@ -240,4 +240,13 @@ TEST_F(LabelPrinterOutcomeTest, ALabelUploadCutAtEachStepSaysSoUntilARetryComple
   ASSERT_FALSE(controls().uploadNotice.empty());
   loadLabel(10);
   EXPECT_EQ(controls().uploadNotice, "");
+  // So is the label sent whole over the integrator link, once the device takes it.
+  printer().SendPrtClick();
+  cut(Cut::AfterSending, 40);
+  ASSERT_FALSE(controls().uploadNotice.empty());
+  outcomes.clear();
+  printer().labelAnswered(true);
+  EXPECT_EQ(controls().uploadNotice, "");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].text(), "Label sent");
 }
