@@ -17,6 +17,7 @@
 #include "ui/indicator.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/value_grid.h"
+#include "ui/write_notice.h"
 
 namespace vantor {
 
@@ -68,12 +69,8 @@ void PrinterPage::build() {
   stateRow->addWidget(progress_, 1);
   left->addLayout(stateRow);
   // Apart from the progress line, so that nothing that follows hides it.
-  notice_ = new QLabel(this);
+  notice_ = addWriteNotice(this, left, left->count());
   notice_->setObjectName(QStringLiteral("PrNotice"));
-  notice_->setWordWrap(true);
-  notice_->setStyleSheet(QStringLiteral("QLabel { color: #a00000; font-weight: bold; }"));
-  notice_->hide();
-  left->addWidget(notice_);
 
   auto* idRow = new QHBoxLayout;
   labelId_ = new QSpinBox(this);
@@ -223,11 +220,9 @@ void PrinterPage::paint() {
   msgPrt_->setText(QString::fromLatin1(prtStateText(c.msgPrt)));
   paintIndicator(msgPrt_, prtStateColour(c.msgPrt));
   progress_->setText(qs(c.progress));
-  QStringList notices;
-  for (const std::string* n : {&c.rejectNotice, &c.uploadNotice})
-    if (!n->empty()) notices << qs(*n);
-  notice_->setText(notices.join(QLatin1Char('\n')));
-  notice_->setVisible(!notices.isEmpty());
+  showWriteNotice(notice_, c.rejectNotice.empty() || c.uploadNotice.empty()
+                               ? c.rejectNotice + c.uploadNotice
+                               : c.rejectNotice + "\n" + c.uploadNotice);
   sendPrt_->setEnabled(c.sendEnabled);
   sendPrtP_->setEnabled(c.sendEnabled);
   if (labelId_->value() != c.labelId) labelId_->setValue(c.labelId);
