@@ -77,11 +77,11 @@ void Device::bindCommands() {
       {Cmd::DebugByte, &auxSocket, nullptr},
       {Cmd::RejectSelectedWeight, &integrator, nullptr},
       {Cmd::QuerySelectedWeight, &integrator, &integrator},
-      {Cmd::SendLabelChunk, &labelPrinter, nullptr},
+      {Cmd::SendLabelChunk, &labelPrinter, &labelPrinter},
       {Cmd::FinishLabel, &labelPrinter, &labelPrinter},
       {Cmd::ReadLabelValidity, nullptr, &labelPrinter},
       {Cmd::ReadLabelErrorTexts, nullptr, &labelPrinter},
-      {Cmd::WriteLabelErrorTexts, &labelPrinter, nullptr},
+      {Cmd::WriteLabelErrorTexts, &labelPrinter, &labelPrinter},
       {Cmd::WriteProduct, &products, &products},
       {Cmd::ReadProduct, &products, &products},
       {Cmd::ReadProductField, &products, &products},
@@ -110,6 +110,7 @@ void Device::mainDisconnected() {
   terminal.mainDisconnected();
   clockSerial.mainDisconnected();
   userLogins.mainDisconnected();
+  labelPrinter.mainDisconnected();
 }
 
 }  // namespace vantor

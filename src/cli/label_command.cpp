@@ -47,11 +47,13 @@ void LabelCommand::prepare(CtlSession& session) {
 }
 
 void LabelCommand::connected(CtlSession& session) {
-  LabelPrinter& printer = session.device().labelPrinter;
-  if (action_ == Action::Upload)
-    printer.SendPrtClick();
-  else
-    printer.GetPrValidClick();
+  printer_ = &session.device().labelPrinter;
+  if (action_ == Action::Upload) {
+    outcomes_.emplace(printer_->onOutcome);
+    printer_->SendPrtClick();
+  } else {
+    printer_->GetPrValidClick();
+  }
 }
 
 void LabelCommand::changed(CtlSession& session, Area area) {
@@ -60,14 +62,18 @@ void LabelCommand::changed(CtlSession& session, Area area) {
 }
 
 void LabelCommand::replied(CtlSession& session, Cmd code, ByteView) {
-  const LabelPrinterControls& c = session.device().labelPrinter.controls;
-  if (action_ == Action::Upload && code == Cmd::FinishLabel) {
-    if (c.msgPrt == PrtState::Sent) {
-      std::printf("Sent\n");
-      session.finish(kExitOk);
-    } else {
-      std::printf("Error\n");
-      session.fail(kExitRefused, c.progress);
+  const LabelPrinterControls& c = printer_->controls;
+  if (action_ == Action::Upload && outcomes_) {
+    for (const OperationOutcome& o : outcomes_->take()) {
+      // A chunk not taken ends the run through its request or the link; the
+      // device's verdict on the label has no step.
+      if (!o.done() && !o.step.empty()) continue;
+      std::printf("%s\n", o.done() ? "Sent" : "Error");
+      if (o.done())
+        session.finish(kExitOk);
+      else
+        session.fail(kExitRefused, o.text());
+      break;
     }
   } else if (action_ == Action::Validity && code == Cmd::ReadLabelValidity) {
     for (size_t r = 0; r < kValidityRows; ++r) {
@@ -77,6 +83,13 @@ void LabelCommand::replied(CtlSession& session, Cmd code, ByteView) {
     }
     session.finish(kExitOk);
   }
+}
+
+std::string LabelCommand::stoppedAt(RunStop why) const {
+  if (action_ != Action::Upload || !printer_) return {};
+  // The printer's notice once it saw the upload stop, else where it stands now.
+  const std::string& notice = printer_->controls.uploadNotice;
+  return notice.empty() ? printer_->uploadStopText(why) : notice;
 }
 
 }  // namespace vantor

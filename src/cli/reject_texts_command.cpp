@@ -5,6 +5,7 @@
 
 #include "base/printable_text.h"
 #include "base/text_format.h"
+#include "base/value_source.h"
 
 namespace vantor {
 
@@ -27,24 +28,34 @@ void RejectTextsCommand::prepare(CtlSession& session) {
 }
 
 void RejectTextsCommand::connected(CtlSession& session) {
-  session.device().labelPrinter.GetErLbClick();
+  printer_ = &session.device().labelPrinter;
+  outcomes_.emplace(printer_->onOutcome);
+  printer_->GetErLbClick();
 }
 
-void RejectTextsCommand::replied(CtlSession& session, Cmd code, ByteView) {
-  LabelPrinter& printer = session.device().labelPrinter;
-  if (code == Cmd::ReadLabelErrorTexts) {
-    if (set_) {
-      for (size_t i = 0; i < kRejectSlots; ++i) printer.controls.erLbTexts[i + 1] = texts_[i];
-      printer.SetErLbClick();
-      return;
-    }
-    for (size_t i = 1; i <= kRejectSlots; ++i)
-      std::printf("%s\t%s\n", printer.controls.erLbValues[i].c_str(),
-                  printableText(printer.controls.erLbTexts[i]).c_str());
+void RejectTextsCommand::replied(CtlSession& session, Cmd, ByteView) {
+  // A read or write that stopped ends the run through its request or the link.
+  if (!outcomes_ || session.takeDone(*outcomes_) == 0) return;
+  LabelPrinterControls& c = printer_->controls;
+  if (writing_) {
     session.finish(kExitOk);
-  } else if (code == Cmd::WriteLabelErrorTexts && set_) {
+  } else if (set_) {
+    for (size_t i = 0; i < kRejectSlots; ++i) c.erLbTexts[i + 1] = texts_[i];
+    writing_ = true;
+    printer_->SetErLbClick(ValueSource::file(path_, {}));
+  } else {
+    for (size_t i = 1; i <= kRejectSlots; ++i)
+      std::printf("%s\t%s\n", c.erLbValues[i].c_str(), printableText(c.erLbTexts[i]).c_str());
     session.finish(kExitOk);
   }
+}
+
+std::string RejectTextsCommand::stoppedAt(RunStop why) const {
+  if (!set_) return {};
+  if (!writing_) return WriteSteps::beforeWriting();
+  // The printer's notice once it saw the write stop, else where it stands now.
+  const std::string& notice = printer_->controls.rejectNotice;
+  return notice.empty() ? printer_->rejectStopText(why) : notice;
 }
 
 }  // namespace vantor

@@ -60,6 +60,7 @@ void LabelPrinter::setState(PrtState state) {
 }
 
 bool LabelPrinter::SetPrintClick(const std::string& path) {
+  controls.uploadNotice.clear();
   std::string error;
   if (!label_.load(path, error)) {
     // Nothing half-loaded can be sent: the old label is gone and sending waits for a good load.
@@ -70,6 +71,7 @@ bool LabelPrinter::SetPrintClick(const std::string& path) {
     return false;
   }
   appendMemoText(controls.memo5, label_.text());
+  labelSource_ = ValueSource::file(path, {});
   controls.sendEnabled = true;
   controls.progress.clear();
   setState(PrtState::Ready);
@@ -79,6 +81,8 @@ bool LabelPrinter::SetPrintClick(const std::string& path) {
 void LabelPrinter::SendPrtClick() {
   if (!controls.sendEnabled) return;
   offset_ = 0;
+  uploadSteps_.emplace("chunk", label_.length() / kChunk + 1, 1);
+  closingSent_ = false;
   channel_.queueCmd(Cmd::SendLabelChunk);
 }
 
@@ -104,13 +108,40 @@ void LabelPrinter::labelRequested() {
 
 void LabelPrinter::labelAnswered(bool accepted) {
   controls.progress = accepted ? "" : kLabelRefusedText;
+  // The device's verdict on a label it received whole settles what a stopped upload left open.
+  controls.uploadNotice.clear();
   setState(accepted ? PrtState::Sent : PrtState::Error);
+  ended(labelVerdict(accepted));
+}
+
+void LabelPrinter::GetErLbClick() {
+  controls.rejectNotice.clear();
+  stoppedReject_.reset();
+  rejectReading_ = true;
+  channel_.queueCmd(Cmd::ReadLabelErrorTexts);
+  changed();
+}
+
+void LabelPrinter::SetErLbClick(ValueSource source) {
+  RejectWrite write{{}, std::nullopt, std::move(source)};
+  for (size_t i = 0; i < kRejectSlots; ++i) write.texts[i] = controls.erLbTexts[i + 1];
+  if (stoppedReject_) {
+    // The retry of a write that stopped: the same values, from the same place.
+    write.values = stoppedReject_->values;
+    if (write.source.kind == ValueSource::Kind::None) write.source = stoppedReject_->source;
+  }
+  queueRejectWrite(std::move(write));
 }
 
 void LabelPrinter::writeRejectLabels(const std::array<std::string, kRejectSlots>& texts,
-                                     const RejectValues& values) {
+                                     const RejectValues& values, ValueSource source) {
   for (size_t i = 0; i < kRejectSlots; ++i) controls.erLbTexts[i + 1] = texts[i];
-  values_ = values;
+  queueRejectWrite({texts, values, std::move(source)});
+}
+
+void LabelPrinter::queueRejectWrite(RejectWrite write) {
+  rejectWrite_ = std::move(write);
+  rejectSteps_.emplace("reject-text block", 1, 1);
   channel_.queueCmd(Cmd::WriteLabelErrorTexts);
 }
 
@@ -158,22 +189,26 @@ void LabelPrinter::buildRequest(Cmd code, RequestWriter& out) {
       const size_t chunks = label_.length() / kChunk + 1;
       controls.progress = format("chunk %zu of %zu", old / kChunk + 1, chunks);
       channel_.queueCmd(last ? Cmd::FinishLabel : Cmd::SendLabelChunk);
+      if (uploadSteps_) uploadSteps_->sent();
       changed();
       break;
     }
     case Cmd::FinishLabel:
+      closingSent_ = true;
       out.put8(static_cast<uint8_t>(controls.labelId));
       out.put8(static_cast<uint8_t>(controls.labelIdProd));
       out.put8(label_.checksum());
       break;
-    case Cmd::WriteLabelErrorTexts:
+    case Cmd::WriteLabelErrorTexts: {
+      const std::optional<RejectValues>& values = rejectWrite_.values;
       for (size_t i = 1; i <= kRejectSlots; ++i) {
-        reject_.setText(i, controls.erLbTexts[i]);
-        reject_.setValue(i, values_ ? (*values_)[i - 1].value_or(reject_.value(i)) : 1);
+        reject_.setText(i, rejectWrite_.texts[i - 1]);
+        reject_.setValue(i, values ? (*values)[i - 1].value_or(reject_.value(i)) : 1);
       }
-      values_.reset();
       out.putBytes(reject_.block);
+      if (rejectSteps_) rejectSteps_->sent();
       break;
+    }
     default:
       break;
   }
@@ -182,17 +217,24 @@ void LabelPrinter::buildRequest(Cmd code, RequestWriter& out) {
 void LabelPrinter::showRejectLabels() {
   for (size_t i = 1; i <= kRejectSlots; ++i) {
     controls.erLbValues[i] = format("%u", reject_.value(i));
-    controls.erLbTexts[i] = reject_.text(i);
+    // A write that stopped keeps its texts on the grid for its retry.
+    controls.erLbTexts[i] = stoppedReject_ ? stoppedReject_->texts[i - 1] : reject_.text(i);
   }
 }
 
 void LabelPrinter::handleReply(Cmd code, PayloadReader& payload) {
   switch (code) {
+    case Cmd::SendLabelChunk:
+      if (uploadSteps_) uploadSteps_->confirmed();
+      break;
     case Cmd::FinishLabel: {
       const bool sent = payload.u8(0) != 2;
       controls.progress = sent ? "" : kLabelRefusedText;
+      // The device gave its verdict: nothing of the upload is left unknown.
+      controls.uploadNotice.clear();
+      uploadSteps_.reset();
       setState(sent ? PrtState::Sent : PrtState::Error);
-      uploadEnded(sent);
+      ended(labelVerdict(sent));
       break;
     }
     case Cmd::ReadLabelValidity:
@@ -202,29 +244,21 @@ void LabelPrinter::handleReply(Cmd code, PayloadReader& payload) {
     case Cmd::ReadLabelErrorTexts:
       reject_.decode(payload);
       showRejectLabels();
+      rejectReading_ = false;
+      ended(doneOutcome("GetErLb", "Reject texts read"));
+      changed();
+      break;
+    case Cmd::WriteLabelErrorTexts:
+      if (!rejectSteps_) break;
+      rejectSteps_.reset();
+      stoppedReject_.reset();
+      controls.rejectNotice.clear();
+      ended(doneOutcome("SetErLb", "Reject texts written with " + rejectWrite_.source.values()));
       changed();
       break;
     default:
       break;
   }
-}
-
-void LabelPrinter::requestEnded(Cmd code, RequestEnd end) {
-  if (code != Cmd::SendLabelChunk && code != Cmd::FinishLabel) return;
-  // The next chunk or the closing 41 was queued when this chunk was built: a
-  // chunk the device did not take ends the upload, and nothing after it goes out.
-  channel_.withdrawQueued(Cmd::SendLabelChunk);
-  channel_.withdrawQueued(Cmd::FinishLabel);
-  if (code == Cmd::SendLabelChunk) {
-    const size_t chunk = (offset_ - kChunk) / kChunk + 1;
-    controls.progress = format("Label upload stopped at chunk %zu of %zu: %s", chunk,
-                               label_.length() / kChunk + 1, requestEndText(end));
-  } else {
-    controls.progress =
-        format("Label upload stopped at the closing command: %s", requestEndText(end));
-  }
-  setState(PrtState::Error);
-  uploadEnded(false);
 }
 
 }  // namespace vantor

@@ -8,6 +8,11 @@
 //
 // The page shows `controls` and repaints on kPrinterArea; GridErLb column 1
 // edits go into controls.erLbTexts when they end.
+//
+// Each read of the reject texts over the main port, write of them there and
+// label upload (over either link) ends in one OperationOutcome (onOutcome, lastOutcome()); the
+// page, vantorctl and the snapshot part learn the end from it alone. A write that stopped leaves a
+// notice of what it had written until the user acts.
 #include <array>
 #include <optional>
 #include <string>
@@ -15,8 +20,11 @@
 
 #include "base/bounded_log.h"
 #include "base/signal.h"
+#include "base/value_source.h"
+#include "base/write_steps.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
+#include "link/operation_outcome.h"
 #include "link/shell.h"
 #include "peripherals/label_buffer.h"
 #include "peripherals/printer_channel.h"
@@ -54,6 +62,12 @@ struct LabelPrinterControls {
   std::array<std::string, kGridRows> erLbTexts;
   int comboBox1 = 0;        // the raw channel's rate, 0 (9600) .. 6 (115200)
   BoundedLog memo5{20000};  // the label text, the raw channel's events and replies
+  // A reject-text write or a label upload that stopped: where, and what the
+  // device may hold (WriteSteps::stopText). Each stays until the user starts
+  // another read, write or load of its kind; a write that then completes
+  // clears it.
+  std::string rejectNotice;
+  std::string uploadNotice;
 };
 
 class LabelPrinter final : public CommandFeature {
@@ -65,26 +79,35 @@ class LabelPrinter final : public CommandFeature {
   LabelPrinter(Shell& shell, CommandChannel& channel, Integrator& integrator);
 
   LabelPrinterControls controls;
-  // An upload over the main port ended with the reply to 41: true for "Sent".
-  Signal<bool> uploadEnded;
+  // "GetErLb", "SetErLb" and "Send Label" (over either link) as they end.
+  Signal<const OperationOutcome&> onOutcome;
+  const OperationOutcome& lastOutcome() const { return lastOutcome_; }
 
   // Buttons. SetPrintClick is given the chosen path (the dialog is the UI's).
   bool SetPrintClick(const std::string& path);
   void SendPrtClick();
   void SendPrtPClick();
   void GetPrValidClick() { channel_.queueCmd(Cmd::ReadLabelValidity); }
-  void GetErLbClick() { channel_.queueCmd(Cmd::ReadLabelErrorTexts); }
-  void SetErLbClick() {
-    values_.reset();
-    channel_.queueCmd(Cmd::WriteLabelErrorTexts);
-  }
+  // Reads the reject texts; a stopped write's notice and values are dropped.
+  void GetErLbClick();
+  // Writes the grid's texts with the value 1, or again what a stopped write
+  // was writing (its values and source) while its notice stands. `source`
+  // names where the grid's texts came from.
+  void SetErLbClick(ValueSource source = {});
   void SetErLbPClick();
   // Writes the reject-label block (44) with these texts and values, as a
   // restore puts back what was saved ("SetErLb" writes the grid's texts and
   // the value 1). Read the block (43) first: slot 0, value 0 and the values
   // not known are written as the device last gave them.
   void writeRejectLabels(const std::array<std::string, kRejectSlots>& texts,
-                         const RejectValues& values);
+                         const RejectValues& values, ValueSource source = {});
+  // The notice of a reject-text write or a label upload that stops now for
+  // `why`: what the device may hold. "stopped before writing anything" when
+  // none is under way.
+  std::string rejectStopText(RunStop why) const;
+  std::string uploadStopText(RunStop why) const;
+  // The main link ended: what was under way stops.
+  void mainDisconnected();
 
   // The device asked for the label over the integrator link (its request 82).
   void labelRequested();
@@ -107,16 +130,41 @@ class LabelPrinter final : public CommandFeature {
   void showRejectLabels();
   void startIntegratorUpload();
   void changed() { shell_.changed(kPrinterArea); }
+  // The device's verdict on an uploaded label: "Sent", or refused.
+  static OperationOutcome labelVerdict(bool sent);
+  // The operation ended: lastOutcome() and onOutcome.
+  void ended(OperationOutcome outcome);
+  // A reject-text write or an upload stopped for `why`: its notice, and the outcome.
+  void rejectWriteStopped(OperationOutcome outcome, RunStop why);
+  void uploadStopped(OperationOutcome outcome, RunStop why);
 
   Shell& shell_;
   CommandChannel& channel_;
   Integrator& integrator_;
   LabelBuffer label_;
   RejectLabels reject_;
-  // The values the next 44 writes, set by writeRejectLabels; none: value 1.
-  std::optional<RejectValues> values_;
   uint32_t offset_ = 0;   // the next chunk of command 40
   uint32_t offsetP_ = 0;  // the next chunk of message 543
+
+  // A write of the reject texts: what it writes (values none: the value 1)
+  // and where that came from.
+  struct RejectWrite {
+    std::array<std::string, kRejectSlots> texts;
+    std::optional<RejectValues> values;
+    ValueSource source;
+  };
+  void queueRejectWrite(RejectWrite write);
+
+  bool rejectReading_ = false;             // a read of 43 under way
+  std::optional<WriteSteps> rejectSteps_;  // a write of 44 under way
+  RejectWrite rejectWrite_;                // what the write under way writes
+  // A write that stopped: what a retry writes while its notice stands.
+  std::optional<RejectWrite> stoppedReject_;
+  // The chunks of an upload over the main port under way, and its closing 41.
+  std::optional<WriteSteps> uploadSteps_;
+  bool closingSent_ = false;
+  ValueSource labelSource_;  // the label file loaded
+  OperationOutcome lastOutcome_;
 };
 
 }  // namespace vantor

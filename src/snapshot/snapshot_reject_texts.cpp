@@ -19,10 +19,13 @@ void RejectTextsSnapshotPart::deviceBlockRead() {
   deviceRead(asBytes(rejectLabelsFileText(deviceFile(withValues), ignored).value_or("")));
 }
 
-void RejectTextsSnapshotPart::startRead() { device_.labelPrinter.GetErLbClick(); }
+void RejectTextsSnapshotPart::startRead() {
+  outcomes_.forget();
+  device_.labelPrinter.GetErLbClick();
+}
 
-bool RejectTextsSnapshotPart::readComplete(Cmd code) {
-  if (code != Cmd::ReadLabelErrorTexts) return false;
+bool RejectTextsSnapshotPart::readComplete(Cmd) {
+  if (outcomes_.takeDone() == 0) return false;
   deviceBlockRead();
   return true;
 }
@@ -37,6 +40,7 @@ bool RejectTextsSnapshotPart::takeFile(const std::string& path, ByteView bytes,
   std::optional<RejectLabelsFile> file = parseRejectLabelsFile(asText(bytes), path, error);
   if (!file) return false;
   file_ = std::move(*file);
+  path_ = path;
   fileTaken_ = true;
   fileTaken(bytes);
   deviceBlockRead();  // without its values when the file has none
@@ -65,15 +69,17 @@ std::optional<NamedCells> RejectTextsSnapshotPart::fileCells(ByteView bytes,
 }
 
 void RejectTextsSnapshotPart::startWrite() {
-  device_.labelPrinter.writeRejectLabels(file_.texts, file_.values);
+  outcomes_.forget();
+  writing_ = true;
+  device_.labelPrinter.writeRejectLabels(file_.texts, file_.values, ValueSource::file(path_, {}));
 }
 
 bool RejectTextsSnapshotPart::writeComplete(Cmd code) {
-  if (code == Cmd::WriteLabelErrorTexts) {
-    startRead();
-    return false;
-  }
-  return readComplete(code);
+  if (!writing_) return readComplete(code);
+  if (outcomes_.takeDone() == 0) return false;
+  writing_ = false;
+  startRead();
+  return false;
 }
 
 }  // namespace vantor

@@ -4,6 +4,7 @@
 // alone, as older snapshots hold it, is taken too: its values are unknown, so
 // they are neither compared nor written, and the run says so.
 #include "app/device.h"
+#include "link/outcome_watch.h"
 #include "snapshot/reject_labels_file.h"
 #include "snapshot/snapshot_part.h"
 
@@ -11,7 +12,8 @@ namespace vantor {
 
 class RejectTextsSnapshotPart final : public SnapshotPart {
  public:
-  explicit RejectTextsSnapshotPart(Device& device) : device_(device) {}
+  explicit RejectTextsSnapshotPart(Device& device)
+      : device_(device), outcomes_(device.labelPrinter.onOutcome) {}
 
   std::string name() const override { return "reject-texts"; }
   FileLimit fileLimit() const override { return kRejectTextLimit; }
@@ -33,7 +35,10 @@ class RejectTextsSnapshotPart final : public SnapshotPart {
 
   Device& device_;
   RejectLabelsFile file_;
+  std::string path_;  // the file taken
   bool fileTaken_ = false;
+  OutcomeWatch outcomes_;  // "GetErLb" and "SetErLb" as they end
+  bool writing_ = false;   // the write under way, before the read back
 };
 
 }  // namespace vantor

@@ -17,6 +17,7 @@
 #include "ui/indicator.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/value_grid.h"
+#include "ui/write_notice.h"
 
 namespace vantor {
 
@@ -67,6 +68,9 @@ void PrinterPage::build() {
   stateRow->addWidget(msgPrt_);
   stateRow->addWidget(progress_, 1);
   left->addLayout(stateRow);
+  // Apart from the progress line, so that nothing that follows hides it.
+  notice_ = addWriteNotice(this, left, left->count());
+  notice_->setObjectName(QStringLiteral("PrNotice"));
 
   auto* idRow = new QHBoxLayout;
   labelId_ = new QSpinBox(this);
@@ -216,6 +220,9 @@ void PrinterPage::paint() {
   msgPrt_->setText(QString::fromLatin1(prtStateText(c.msgPrt)));
   paintIndicator(msgPrt_, prtStateColour(c.msgPrt));
   progress_->setText(qs(c.progress));
+  showWriteNotice(notice_, c.rejectNotice.empty() || c.uploadNotice.empty()
+                               ? c.rejectNotice + c.uploadNotice
+                               : c.rejectNotice + "\n" + c.uploadNotice);
   sendPrt_->setEnabled(c.sendEnabled);
   sendPrtP_->setEnabled(c.sendEnabled);
   if (labelId_->value() != c.labelId) labelId_->setValue(c.labelId);

@@ -39,6 +39,8 @@ class PrinterPage : public QWidget {
   WindowSettings& settings_;
   QPushButton *sendPrt_ = nullptr, *sendPrtP_ = nullptr;
   QLabel *msgPrt_ = nullptr, *progress_ = nullptr;
+  // The notices of a reject-text write and a label upload that stopped.
+  QLabel* notice_ = nullptr;
   QSpinBox *labelId_ = nullptr, *labelIdProd_ = nullptr;
   QTableWidget* gridPrValid_ = nullptr;
   ValueGrid* gridErLb_ = nullptr;

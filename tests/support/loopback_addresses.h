@@ -95,6 +95,8 @@ inline constexpr LoopbackRange kSnapshotPreviewSim{"ui snapshot preview", 158, 1
 // Restores from files whose lines are not lines or that are cut short, and
 // restores whose link is cut in the middle of the writing.
 inline constexpr LoopbackRange kBrokenRestoreE2e{"e2e broken restores", 90, 97};
+// Reject-text writes and label uploads whose link is cut in the middle.
+inline constexpr LoopbackRange kLabelCutsE2e{"e2e label cuts", 84, 87};
 
 inline constexpr std::array kAll{kVantorctlE2e,       kLinkBench,         kParamsBench,
                                  kWindowSim,          kConfigE2e,         kProductsE2e,
@@ -107,7 +109,7 @@ inline constexpr std::array kAll{kVantorctlE2e,       kLinkBench,         kParam
                                  kLogFaultsE2e,       kSidePortFlood,     kHostilePeersE2e,
                                  kBrokenRestoreE2e,   kFirmwareFaultsE2e, kFirmwareWindowFaults,
                                  kHostileDeviceE2e,   kClickBench,        kSnapshotTrustE2e,
-                                 kSnapshotPreviewSim, kJournalE2e};
+                                 kSnapshotPreviewSim, kJournalE2e,        kLabelCutsE2e};
 
 constexpr bool wellFormed() {
   for (const LoopbackRange& r : kAll)

@@ -125,6 +125,50 @@ class TestPeripheralPages : public QObject, public WindowFixture {
     QCOMPARE(find<QLabel>("PrProgress")->text(), QString());
   }
 
+  // A write the link cut leaves its notice on the page, apart from the
+  // progress line, until the write is done again.
+  void aStoppedWriteLeavesANoticeUntilItsRetryCompletes() {
+    w_->pages()->setCurrentWidget(find("TabPrinter"));
+    auto* notice = find<QLabel>("PrNotice");
+    QVERIFY(notice);
+    w_->repaintNow();
+    QVERIFY(notice->isHidden());
+    device().labelPrinter.controls.erLbTexts[1] = "Acima";
+    click("SetErLb");
+    device().channel.sendNextCmd();
+    lan2().close();
+    w_->repaintNow();
+    QVERIFY(!notice->isHidden());
+    QCOMPARE(notice->text(),
+             QStringLiteral("Writing stopped at reject-text block 1 of 1 (link lost): reject-text "
+                            "block 1 was sent without a reply, so it may or may not hold them"));
+
+    connectMain("127.0.0.195");
+    const QString path = dir_->filePath(QStringLiteral("small.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("label");
+    f.close();
+    setFileChooser([path](QWidget*, const FileDialogRequest&) { return std::optional(path); });
+    click("SetPrint");
+    click("SendPrt");
+    device().channel.sendNextCmd();
+    w_->repaintNow();
+    QCOMPARE(find<QLabel>("PrProgress")->text(), QStringLiteral("chunk 1 of 1"));
+    QVERIFY(notice->text().startsWith(QStringLiteral("Writing stopped at reject-text block")));
+    lan2().receive(replyFrame(40, {}));
+    lan2().receive(replyFrame(41, {1}));
+
+    lan2().writes.clear();
+    click("SetErLb");
+    device().channel.sendNextCmd();
+    QCOMPARE(lan2().writes.size(), size_t{1});
+    lan2().receive(replyFrame(44, {}));
+    w_->repaintNow();
+    QVERIFY(notice->isHidden());
+    QCOMPARE(device().labelPrinter.controls.erLbTexts[1], std::string("Acima"));
+  }
+
   void rejectTextsReadEditAndWrite() {
     w_->pages()->setCurrentWidget(find("TabPrinter"));
     click("GetErLb");
