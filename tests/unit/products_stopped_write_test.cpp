@@ -67,6 +67,8 @@ struct Cut {
   const char* notice;
 };
 
+void PrintTo(const Cut& c, std::ostream* out) { *out << "cut after " << c.answered; }
+
 struct CutSaveAllTest : StoppedSaveAllTest, ::testing::WithParamInterface<Cut> {};
 
 // The notice names the products written, the one in flight and those not
@@ -133,6 +135,8 @@ TEST_F(StoppedSaveAllTest, TheKeptValuesGoBackOverTheReadAfterTheReconnect) {
 TEST_F(StoppedSaveAllTest, AReadTheUserStartsDropsTheKeptValues) {
   saveAllCutAfter(2);
   reconnectMain();
+  ASSERT_TRUE(products().holdsUnwrittenValues());
+  ASSERT_NE(page().notice, "");
   seams.clockImpl.local.minute = 5;
   device.channel.clearQueue();
   products().GetHDProdClick();
