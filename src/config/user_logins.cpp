@@ -50,14 +50,16 @@ void UserLogins::writeStopped(RunStop why) {
     return;
   }
   const std::string values = writing_->source.values();
-  controls.notice =
-      why == RunStop::Refused
-          ? format("Writing stopped (%s): the device refused the accounts, so it does not hold %s",
-                   reason, values.c_str())
-          : format(
-                "Writing stopped (%s): the accounts were sent without a reply, so the device "
-                "may or may not hold %s",
-                reason, values.c_str());
+  if (why == RunStop::Refused)
+    controls.notice =
+        format("Writing stopped (%s): the device refused the accounts, so it does not hold %s",
+               reason, values.c_str());
+  else
+    controls.notice = format(
+        "Writing stopped (%s): the accounts were %s, so the device may or "
+        "may not hold %s",
+        reason, why == RunStop::ShortReply ? "answered short" : "sent without a reply",
+        values.c_str());
   kept_ = std::move(writing_);
   writing_.reset();
   writeQueued_ = false;

@@ -312,31 +312,37 @@ TEST_F(UserLoginsTest, ASetAllThatStopsLeavesANoticeAndARetryWritesTheFileAgain)
   for (UserAccount& a : file) a.login = "f" + a.login;
   seams.clockImpl.local.hour = 9;
   seams.clockImpl.local.minute = 30;
+  enum class Stop { LinkLost, Silence, Refused };
   struct Case {
-    bool loseLink;  // else the device falls silent
+    Stop stop;
     const char* notice;
   };
   const Case cases[] = {
-      {true,
+      {Stop::LinkLost,
        "Writing stopped (link lost): the accounts were sent without a reply, so the device may "
        "or may not hold the values from users.txt"},
-      {false,
+      {Stop::Silence,
        "Writing stopped (no reply): the accounts were sent without a reply, so the device may "
        "or may not hold the values from users.txt"},
+      {Stop::Refused,
+       "Writing stopped (refused): the device refused the accounts, so it does not hold the "
+       "values from users.txt"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.loseLink);
+    SCOPED_TRACE(c.notice);
     logins().setAccounts(file, "users.txt");
     logins().SetLoginClick();
     device.channel.sendNextCmd();
     lan2().writes.clear();
-    if (c.loseLink) {
+    if (c.stop == Stop::LinkLost) {
       lan2().fail();
       reconnect().fire();
       connectMain();
+    } else if (c.stop == Stop::Silence) {
+      silence();
+      silence();
     } else {
-      silence();
-      silence();
+      lan2().receive(replyFrame(0, {}));
     }
     EXPECT_EQ(controls().notice, c.notice);
     EXPECT_EQ(logins().valueSource().described(), "the values loaded from users.txt at 09:30");
