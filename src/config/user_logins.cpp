@@ -44,13 +44,18 @@ void UserLogins::userActed() {
 
 void UserLogins::writeStopped(RunStop why) {
   const char* reason = runStopText(why);
-  if (!writing_) {
-    controls.notice = format("Writing stopped (%s): the accounts were not sent", reason);
-    writeQueued_ = false;
-    return;
+  const bool sent = writing_.has_value();
+  if (!sent) {
+    // Still queued: what the request would have taken is kept all the same.
+    for (size_t i = 0; i < kUserCount; ++i) takeGridRow(i);
+    writing_ = WrittenAccounts{block_.accounts(), source_};
   }
   const std::string values = writing_->source.values();
-  if (why == RunStop::Refused)
+  if (!sent)
+    controls.notice =
+        format("Writing stopped (%s): the accounts were not sent, so the device does not hold %s",
+               reason, values.c_str());
+  else if (why == RunStop::Refused)
     controls.notice =
         format("Writing stopped (%s): the device refused the accounts, so it does not hold %s",
                reason, values.c_str());

@@ -312,7 +312,7 @@ TEST_F(UserLoginsTest, ASetAllThatStopsLeavesANoticeAndARetryWritesTheFileAgain)
   for (UserAccount& a : file) a.login = "f" + a.login;
   seams.clockImpl.local.hour = 9;
   seams.clockImpl.local.minute = 30;
-  enum class Stop { LinkLost, Silence, Refused };
+  enum class Stop { LinkLost, LinkLostUnsent, Silence, Refused };
   struct Case {
     Stop stop;
     const char* notice;
@@ -321,6 +321,9 @@ TEST_F(UserLoginsTest, ASetAllThatStopsLeavesANoticeAndARetryWritesTheFileAgain)
       {Stop::LinkLost,
        "Writing stopped (link lost): the accounts were sent without a reply, so the device may "
        "or may not hold the values from users.txt"},
+      {Stop::LinkLostUnsent,
+       "Writing stopped (link lost): the accounts were not sent, so the device does not hold the "
+       "values from users.txt"},
       {Stop::Silence,
        "Writing stopped (no reply): the accounts were sent without a reply, so the device may "
        "or may not hold the values from users.txt"},
@@ -332,9 +335,9 @@ TEST_F(UserLoginsTest, ASetAllThatStopsLeavesANoticeAndARetryWritesTheFileAgain)
     SCOPED_TRACE(c.notice);
     logins().setAccounts(file, "users.txt");
     logins().SetLoginClick();
-    device.channel.sendNextCmd();
+    if (c.stop != Stop::LinkLostUnsent) device.channel.sendNextCmd();
     lan2().writes.clear();
-    if (c.stop == Stop::LinkLost) {
+    if (c.stop == Stop::LinkLost || c.stop == Stop::LinkLostUnsent) {
       lan2().fail();
       reconnect().fire();
       connectMain();
@@ -346,6 +349,8 @@ TEST_F(UserLoginsTest, ASetAllThatStopsLeavesANoticeAndARetryWritesTheFileAgain)
     }
     EXPECT_EQ(controls().notice, c.notice);
     EXPECT_EQ(logins().valueSource().described(), "the values loaded from users.txt at 09:30");
+    EXPECT_FALSE(logins().lastOutcome().done());
+    EXPECT_EQ(logins().lastOutcome().operation, "Set All");
     device.channel.clearQueue();
     lan2().writes.clear();
     logins().readAccounts();  // not the user's: a snapshot's
