@@ -603,7 +603,9 @@ void Products::mainDisconnected() {
     outcome.operation = operation_;
     outcome.stop = OperationStop::LinkLost;
     outcome.step = controls.progress;
-    if (sweepSteps_ && writeAwaited_) sweepSteps_->sent();
+    // A write still in the queue never went out.
+    if (sweepSteps_ && writeAwaited_ && !channel_.queue().contains(Cmd::WriteProduct))
+      sweepSteps_->sent();
     outcome.written = writtenSoFar(RunStop::ConnectionLost);
     sweepStopped(RunStop::ConnectionLost);
     sweepSteps_.reset();

@@ -40,10 +40,10 @@ struct StoppedSaveAllTest : ProductsFixture {
     EXPECT_TRUE(device.prodFile.InpProdClick(path).read);
   }
   // "Save All ->Device" answered for `answered` products, then the link is cut
-  // with the next one sent.
-  void saveAllCutAfter(size_t answered) {
+  // with the next one sent (or still queued).
+  void saveAllCutAfter(size_t answered, bool nextSent = true) {
     products().SetAutoClick();
-    serve(answered);
+    if (nextSent) serve(answered);
     lan2().fail();
   }
   // The automatic reconnect a second later.
@@ -64,10 +64,13 @@ struct StoppedSaveAllTest : ProductsFixture {
 // Where the link is cut: after `answered` products, and the notice then.
 struct Cut {
   size_t answered;
+  bool nextSent;  // the next product's request went out before the cut
   const char* notice;
 };
 
-void PrintTo(const Cut& c, std::ostream* out) { *out << "cut after " << c.answered; }
+void PrintTo(const Cut& c, std::ostream* out) {
+  *out << "cut after " << c.answered << (c.nextSent ? ", the next sent" : ", the next queued");
+}
 
 struct CutSaveAllTest : StoppedSaveAllTest, ::testing::WithParamInterface<Cut> {};
 
@@ -76,7 +79,7 @@ struct CutSaveAllTest : StoppedSaveAllTest, ::testing::WithParamInterface<Cut> {
 // values to every product and clears it.
 TEST_P(CutSaveAllTest, LeavesItsNoticeAndARetryCompletesTheFile) {
   const Cut& c = GetParam();
-  saveAllCutAfter(c.answered);
+  saveAllCutAfter(c.answered, c.nextSent);
   EXPECT_EQ(page().notice, c.notice);
   EXPECT_TRUE(products().holdsUnwrittenValues());
   EXPECT_EQ(products().valueSource().described(), "the values loaded from p.csv at 14:02");
@@ -100,18 +103,20 @@ TEST_P(CutSaveAllTest, LeavesItsNoticeAndARetryCompletesTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     EachProduct, CutSaveAllTest,
     ::testing::Values(
-        Cut{0,
+        Cut{0, false,
+            "Writing stopped at product 0 (1 of 5, link lost): products 0-4 were not written"},
+        Cut{0, true,
             "Writing stopped at product 0 (1 of 5, link lost): product 0 was sent without a "
             "reply, so it may or may not hold them; products 1-4 were not written"},
-        Cut{1,
+        Cut{1, true,
             "Writing stopped at product 1 (2 of 5, link lost): product 0 holds the values from "
             "p.csv; product 1 was sent without a reply, so it may or may not hold them; products "
             "2-4 were not written"},
-        Cut{2,
+        Cut{2, true,
             "Writing stopped at product 2 (3 of 5, link lost): products 0-1 hold the values from "
             "p.csv; product 2 was sent without a reply, so it may or may not hold them; products "
             "3-4 were not written"},
-        Cut{4,
+        Cut{4, true,
             "Writing stopped at product 4 (5 of 5, link lost): products 0-3 hold the values from "
             "p.csv; product 4 was sent without a reply, so it may or may not hold them"}));
 
