@@ -102,14 +102,14 @@ class Device {
   LabelPrinter labelPrinter{shell, channel, integrator};
   PrinterChannel printerChannel{shell, seams, labelPrinter.label(), labelPrinter.controls.memo5};
   // The "Produto" page's products and their file group.
-  Products products{shell, channel, productsLoaded, tablesLoaded, parTables.store()};
+  Products products{shell, channel, productsLoaded, tablesLoaded, parTables.store(), seams.clock()};
   ProdFileGroup prodFile{shell, products};
   // The "Produto" page's line simulator box.
   LineSimulator lineSimulator{shell, channel, connection, integrator, products, productsLoaded};
   // The "Peso" page: the weight trace, its charts' ranges and its recording.
   WeightTrace weightTrace{connection, liveStatus, configBlocks};
   // The "Login" page: the device's ten user accounts.
-  UserLogins userLogins{shell, channel};
+  UserLogins userLogins{shell, channel, seams.clock()};
 
   // The write journal (kept once its path is set) and what feeds it: every
   // write of the tables, blocks, products and accounts, one line each.

@@ -1,5 +1,7 @@
 #include "config/prod_file_group.h"
 
+#include <filesystem>
+
 #include "base/file_bytes.h"
 #include "base/text_format.h"
 #include "config/prod_table_file.h"
@@ -46,19 +48,20 @@ ProdFileRead ProdFileGroup::InpProdClick(const std::string& path) {
         return reader.refusal().empty();
       },
       error, kProdTableFileLimit);
-  return readDone(reader, read ? nullptr : &error, before);
+  return readDone(reader, read ? nullptr : &error, before,
+                  std::filesystem::path(path).filename().string());
 }
 
-ProdFileRead ProdFileGroup::InpProdBytes(ByteView bytes) {
+ProdFileRead ProdFileGroup::InpProdBytes(ByteView bytes, const std::string& name) {
   if (refusedWithoutStructure()) return {};
   const ProdStore before = products_.store();
   ProdTableFileReader reader(products_.store());
   reader.feed(asText(bytes));
-  return readDone(reader, nullptr, before);
+  return readDone(reader, nullptr, before, name);
 }
 
 ProdFileRead ProdFileGroup::readDone(ProdTableFileReader& reader, const std::string* readError,
-                                     const ProdStore& before) {
+                                     const ProdStore& before, const std::string& name) {
   ProdStore& store = products_.store();
   if (readError) {
     store = before;  // what was read before the failure stays out of the store
@@ -77,6 +80,7 @@ ProdFileRead ProdFileGroup::readDone(ProdTableFileReader& reader, const std::str
   controls.memo9.push_back(
       format("Nº Prod Device: %zu Nº Prod File: %zu", store.count(), reader.productsInFile()));
   products_.extendTo(std::min(reader.productsInFile(), store.capacity()));
+  products_.valuesLoadedFromFile(name);
   products_.showProduct(products_.controls.listBoxProdIndex);
   shell_.changed(kProductsArea);
   return {true, reader.problems(), reader.gaps()};

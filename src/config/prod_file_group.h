@@ -45,14 +45,15 @@ class ProdFileGroup {
   // Anything but a regular file of at most kProdTableFileLimit bytes is
   // refused unread, with the reason in Memo9.
   ProdFileRead InpProdClick(const std::string& path);
-  // "Read Prod" on a file's bytes read beforehand.
-  ProdFileRead InpProdBytes(ByteView bytes);
+  // "Read Prod" on a file's bytes read beforehand; name: the file's, for the
+  // values' source a write's confirmation and notices name.
+  ProdFileRead InpProdBytes(ByteView bytes, const std::string& name = "the file");
 
  private:
   void note(std::string line);
   bool refusedWithoutStructure();
   ProdFileRead readDone(ProdTableFileReader& reader, const std::string* readError,
-                        const ProdStore& before);
+                        const ProdStore& before, const std::string& name);
 
   Shell& shell_;
   Products& products_;

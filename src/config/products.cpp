@@ -6,6 +6,7 @@
 #include "base/printable_text.h"
 #include "base/text_format.h"
 #include "config/cell_value.h"
+#include "link/clock_text.h"
 
 namespace vantor {
 
@@ -13,15 +14,22 @@ namespace {
 constexpr size_t kCountRequest = 500;  // the product number that asks for the count
 constexpr size_t kCountFormSize = 4;   // ParNum 5: the ACK and four bytes
 constexpr size_t kMaxFieldRequest = 255;
+
+// Products of one layout can take each other's values.
+bool sameLayout(const ProdStructure& a, const ProdStructure& b) {
+  return a.capacity == b.capacity && a.textWidths == b.textWidths && a.intCount == b.intCount &&
+         a.wireTextWidths == b.wireTextWidths && a.wireIntCount == b.wireIntCount;
+}
 }  // namespace
 
 Products::Products(Shell& shell, CommandChannel& channel, bool& productsLoaded,
-                   const bool& tablesLoaded, const ParTableStore& tables)
+                   const bool& tablesLoaded, const ParTableStore& tables, const Clock& clock)
     : shell_(shell),
       channel_(channel),
       productsLoaded_(productsLoaded),
       tablesLoaded_(tablesLoaded),
-      tables_(tables) {}
+      tables_(tables),
+      clock_(clock) {}
 
 // ---- requests and replies
 
@@ -159,7 +167,7 @@ void Products::countReply(PayloadReader& payload) {
   } else {
     controls.progress.clear();
     controls.prodGridHint.clear();
-    ended(doneOutcome(operation_, "no products to read"));
+    if (afterFullRead()) ended(doneOutcome(operation_, "no products to read"));
   }
 }
 
@@ -190,7 +198,31 @@ void Products::recordReply(PayloadReader& payload) {
   controls.listBoxProdIndex = 0;
   selected_ = 0;
   showProduct(0);
-  ended(doneOutcome(operation_, format("%zu products read", store_.count())));
+  if (afterFullRead()) ended(doneOutcome(operation_, format("%zu products read", store_.count())));
+}
+
+bool Products::afterFullRead() {
+  source_ = ValueSource::device(clockMinutes(clock_));
+  const bool retry = retryAfterRead_;
+  retryAfterRead_ = false;
+  if (!kept_) return true;
+  if (!sameLayout(kept_->store.structure(), store_.structure())) {
+    controls.notice +=
+        "; the device's product layout has changed since, so those values were "
+        "dropped";
+    kept_.reset();
+    return true;
+  }
+  store_ = kept_->store;
+  source_ = kept_->source;
+  controls.listBoxProd.clear();
+  for (size_t n = 0; n < store_.count(); ++n) controls.listBoxProd.push_back(store_.label(n));
+  controls.hedProg = format("Nº Prod: %zu", store_.count());
+  showProduct(0);
+  if (!retry) return true;
+  startOperation("Save All ->Device");
+  startSweep();
+  return false;
 }
 
 void Products::productWritten() {
@@ -213,6 +245,8 @@ void Products::productWritten() {
   } else {
     writeAll_ = false;
     controls.progress.clear();
+    kept_.reset();
+    controls.notice.clear();
     ended(doneOutcome(operation_, format("%zu products written", last)), true);
   }
   changed();
@@ -239,7 +273,9 @@ void Products::requestEnded(Cmd code, RequestEnd end) {
   if (code == Cmd::WriteProduct) {
     if (sweepSteps_) sweepSteps_->sent();
     outcome.written = writtenSoFar(runStopOf(end));
+    sweepStopped(runStopOf(end));
   }
+  retryAfterRead_ = false;
   structureAwaited_ = readingFields_ = productAwaited_ = readAll_ = writeAll_ = writeAwaited_ =
       false;
   ended(std::move(outcome));
@@ -272,8 +308,28 @@ void Products::ended(OperationOutcome outcome, bool showDone) {
   else if (showDone)
     controls.message = outcome.text();
   sweepSteps_.reset();
+  writing_.reset();
   lastOutcome_ = std::move(outcome);
   onOutcome(lastOutcome_);
+}
+
+void Products::sweepStopped(RunStop why) {
+  if (!sweepSteps_ || !writing_) return;
+  controls.notice = sweepSteps_->stopText(why, writing_->source.values());
+  kept_ = std::move(writing_);
+  writing_.reset();
+}
+
+void Products::userActed() {
+  kept_.reset();
+  retryAfterRead_ = false;
+  controls.notice.clear();
+}
+
+void Products::valuesLoadedFromFile(const std::string& name) {
+  userActed();
+  source_ = ValueSource::file(name, clockMinutes(clock_));
+  changed();
 }
 
 void Products::startOperation(const char* name) {
@@ -287,6 +343,7 @@ void Products::startOperation(const char* name) {
 // answer it, and its progress text would stand until the next connection.
 bool Products::refusedWhileDisconnected() {
   if (channel_.linkUp()) return false;
+  retryAfterRead_ = false;
   structureAwaited_ = readingFields_ = productAwaited_ = readAll_ = writeAll_ = false;
   OperationOutcome outcome;
   outcome.operation = operation_;
@@ -300,6 +357,11 @@ bool Products::refusedWhileDisconnected() {
 void Products::GetHDProdClick() {
   startOperation("Get All Struct");
   if (refusedWhileDisconnected()) return;
+  userActed();
+  readStructure();
+}
+
+void Products::readStructure() {
   // The table list gives the descriptors' widths; it may be on its way already.
   if (!tablesLoaded_ && !channel_.queue().contains(Cmd::ReadParTableList))
     channel_.queueCmd(Cmd::ReadParTableList);
@@ -320,6 +382,7 @@ void Products::GetProgClick() {
   }
   startOperation("Get All Product");
   if (refusedWhileDisconnected()) return;
+  userActed();
   readAll_ = false;
   readCursor_ = kCountRequest;
   requestProduct();
@@ -332,6 +395,7 @@ void Products::GetSelProdClick() {
     return;
   startOperation("Get Sel Prod");
   if (refusedWhileDisconnected()) return;
+  userActed();
   readAll_ = false;
   readCursor_ = static_cast<size_t>(index);
   requestProduct();
@@ -342,6 +406,7 @@ void Products::SetSelProdClick() {
   if (!productsLoaded_) return;
   startOperation("Set Sel Prod");
   if (refusedWhileDisconnected()) return;
+  userActed();
   const ProdStructure& s = store_.structure();
   std::vector<ParGridRow>& grid = controls.prodGrid;
   const size_t ic = std::min<size_t>(s.intCount, grid.size());
@@ -428,9 +493,20 @@ void Products::MkNewProdClick() {
 }
 
 void Products::SetAutoClick() {
-  if (!productsLoaded_) return;
+  if (!productsLoaded_ && !kept_) return;
   startOperation("Save All ->Device");
   if (refusedWhileDisconnected()) return;
+  if (!productsLoaded_) {
+    // The kept values go back over this connection's read, then out again.
+    retryAfterRead_ = true;
+    operation_ = "Get All Struct";
+    readStructure();
+    return;
+  }
+  startSweep();
+}
+
+void Products::startSweep() {
   const size_t last = std::min(store_.count(), ProdStore::kMaxProducts);
   if (last == 0) {
     controls.message = "No products to write";
@@ -441,6 +517,7 @@ void Products::SetAutoClick() {
     return;
   }
   sweepSteps_.emplace("product", last, 0);
+  writing_ = SweepValues{store_, source_};
   writeCursor_ = 0;
   writeAll_ = true;
   writeAwaited_ = true;
@@ -526,15 +603,20 @@ void Products::mainDisconnected() {
     outcome.operation = operation_;
     outcome.stop = OperationStop::LinkLost;
     outcome.step = controls.progress;
-    if (sweepSteps_ && writeAwaited_) sweepSteps_->sent();
+    // A write still in the queue never went out.
+    if (sweepSteps_ && writeAwaited_ && !channel_.queue().contains(Cmd::WriteProduct))
+      sweepSteps_->sent();
     outcome.written = writtenSoFar(RunStop::ConnectionLost);
+    sweepStopped(RunStop::ConnectionLost);
     sweepSteps_.reset();
+    writing_.reset();
     writeAwaited_ = false;
     lastOutcome_ = std::move(outcome);
     onOutcome(lastOutcome_);
   }
   controls.current = false;
   controls.message = kNotCurrentText;
+  retryAfterRead_ = false;
   structureAwaited_ = readingFields_ = productAwaited_ = readAll_ = writeAll_ = false;
   controls.progress.clear();
   changed();

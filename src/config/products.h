@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/signal.h"
+#include "base/value_source.h"
 #include "base/write_steps.h"
 #include "config/par_grid_row.h"
 #include "config/par_table_store.h"
@@ -25,6 +26,7 @@
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/operation_outcome.h"
+#include "link/seams.h"
 #include "link/shell.h"
 
 namespace vantor {
@@ -44,7 +46,10 @@ struct ProductsControls {
   std::string hedProg = "HedProg";       // "Nº Prod: N"
   std::string progress;                  // "Reading product 37 of 120"; empty when idle
   std::string message;                   // what the last action has to say
-  int badRow = -1;                       // the grid row "Set Sel Prod" refused last
+  // What a "Save All ->Device" that stopped left on the device, product by
+  // product; it stays until the user reads, writes or loads the products again.
+  std::string notice;
+  int badRow = -1;  // the grid row "Set Sel Prod" refused last
   // The products were read from the device connected now; false from the end
   // of the main link until they are read again.
   bool current = false;
@@ -55,8 +60,9 @@ class Products final : public CommandFeature {
   // productsLoaded: the shared flag that reply 61 sets and the end of the main
   // connection clears; tablesLoaded and tables: the parameter tables, whose
   // list (62) gives the descriptors' text widths.
+  // clock: the time a file load or a read is named by.
   Products(Shell& shell, CommandChannel& channel, bool& productsLoaded, const bool& tablesLoaded,
-           const ParTableStore& tables);
+           const ParTableStore& tables, const Clock& clock);
 
   ProductsControls controls;
 
@@ -81,6 +87,13 @@ class Products final : public CommandFeature {
   void mainDisconnected();
   // The link is up again: the not-current line asks only for the read.
   void mainConnected();
+
+  // The store now holds the products of the file `name` (the user loaded it).
+  void valuesLoadedFromFile(const std::string& name);
+  // Where the values "Save All ->Device" would write came from.
+  const ValueSource& valueSource() const { return kept_ ? kept_->source : source_; }
+  // A "Save All" stopped and its values are kept for writing them again.
+  bool holdsUnwrittenValues() const { return kept_.has_value(); }
 
   const ProdStore& store() const { return store_; }
   ProdStore& store() { return store_; }
@@ -123,6 +136,17 @@ class Products final : public CommandFeature {
   OperationOutcome stoppedReading(std::string step, std::string detail);
   // What the write under way had written when it ended without its reply.
   std::string writtenSoFar(RunStop why);
+  // The user started a read, a write or a file load: a stopped "Save All"'s
+  // notice and kept values give way.
+  void userActed();
+  void readStructure();
+  void startSweep();
+  // A "Save All" stopped: its notice, and its values kept.
+  void sweepStopped(RunStop why);
+  // Every product was read: values kept from a stopped "Save All" go back over
+  // them when the layout still matches, and a retry that asked for the read
+  // writes them. False when the read's own outcome is not to be raised.
+  bool afterFullRead();
 
   Shell& shell_;
   CommandChannel& channel_;
@@ -143,6 +167,16 @@ class Products final : public CommandFeature {
   bool writeAwaited_ = false;             // a command 31 is on its way
   std::string operation_;                 // the operation under way, by its button
   std::optional<WriteSteps> sweepSteps_;  // the products a "Save All" has written
+  // The values of a "Save All" and where they came from.
+  struct SweepValues {
+    ProdStore store;
+    ValueSource source;
+  };
+  const Clock& clock_;
+  ValueSource source_;                  // of the values the store holds
+  std::optional<SweepValues> writing_;  // what the "Save All" under way writes
+  std::optional<SweepValues> kept_;     // what a stopped "Save All" was writing
+  bool retryAfterRead_ = false;         // a retry reads the structure, then writes kept_
   OperationOutcome lastOutcome_;
 };
 

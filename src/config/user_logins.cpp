@@ -1,6 +1,7 @@
 #include "config/user_logins.h"
 
 #include "base/text_format.h"
+#include "link/clock_text.h"
 
 namespace vantor {
 
@@ -17,14 +18,56 @@ UserLoginsControls::UserLoginsControls() {
   grid[0][kNameColumn] = "Nome";
 }
 
-UserLogins::UserLogins(Shell& shell, CommandChannel& channel) : shell_(shell), channel_(channel) {}
+UserLogins::UserLogins(Shell& shell, CommandChannel& channel, const Clock& clock)
+    : shell_(shell), channel_(channel), clock_(clock) {}
+
+void UserLogins::GetLoginClick() {
+  userActed();
+  readAccounts();
+}
 
 void UserLogins::SetLoginClick() {
   if (!filled_)
     throw RequestRefused(
         "Set All: no accounts read yet. \"Get All\" reads the device's ten accounts first; "
         "writing now would send empty ones over all of them");
+  writeQueued_ = true;
   channel_.queueCmd(Cmd::WriteUserLogins);
+}
+
+void UserLogins::userActed() {
+  kept_.reset();
+  if (controls.notice.empty()) return;
+  controls.notice.clear();
+  changed();
+}
+
+void UserLogins::writeStopped(RunStop why) {
+  const char* reason = runStopText(why);
+  const bool sent = writing_.has_value();
+  if (!sent) {
+    // Still queued: what the request would have taken is kept all the same.
+    for (size_t i = 0; i < kUserCount; ++i) takeGridRow(i);
+    writing_ = WrittenAccounts{block_.accounts(), source_};
+  }
+  const std::string values = writing_->source.values();
+  if (!sent)
+    controls.notice =
+        format("Writing stopped (%s): the accounts were not sent, so the device does not hold %s",
+               reason, values.c_str());
+  else if (why == RunStop::Refused)
+    controls.notice =
+        format("Writing stopped (%s): the device refused the accounts, so it does not hold %s",
+               reason, values.c_str());
+  else
+    controls.notice = format(
+        "Writing stopped (%s): the accounts were %s, so the device may or "
+        "may not hold %s",
+        reason, why == RunStop::ShortReply ? "answered short" : "sent without a reply",
+        values.c_str());
+  kept_ = std::move(writing_);
+  writing_.reset();
+  writeQueued_ = false;
 }
 
 void UserLogins::setCell(int row, int column, std::string text) {
@@ -65,7 +108,13 @@ void UserLogins::PswSelExit(const std::string& text, bool typed) {
   changed();
 }
 
-void UserLogins::setAccounts(const UserAccounts& accounts) {
+void UserLogins::setAccounts(const UserAccounts& accounts, const std::string& fileName) {
+  userActed();
+  showAccounts(accounts);
+  source_ = ValueSource::file(fileName, clockMinutes(clock_));
+}
+
+void UserLogins::showAccounts(const UserAccounts& accounts) {
   for (size_t i = 0; i < kUserCount; ++i) {
     const UserAccount& a = accounts[i];
     block_.setText(Field::Login, i, a.login);
@@ -100,10 +149,15 @@ void UserLogins::buildRequest(Cmd code, RequestWriter& out) {
   // read or the overlay put there.
   for (size_t i = 0; i < kUserCount; ++i) takeGridRow(i);
   block_.write(out);
+  writeQueued_ = false;
+  writing_ = WrittenAccounts{block_.accounts(), source_};
 }
 
 void UserLogins::handleReply(Cmd code, PayloadReader& payload) {
   if (code == Cmd::WriteUserLogins) {
+    writing_.reset();
+    kept_.reset();
+    controls.notice.clear();
     ended(doneOutcome("Set All", format("Set All: the %zu accounts written", kUserCount)));
     return;
   }
@@ -118,17 +172,25 @@ void UserLogins::handleReply(Cmd code, PayloadReader& payload) {
   }
   controls.current = true;
   filled_ = true;
+  source_ = ValueSource::device(clockMinutes(clock_));
   ended(doneOutcome("Get All", format("Get All: the %zu accounts read", kUserCount)));
+  // A read the user did not start does not silently replace the accounts a
+  // stopped "Set All" was writing: they go back into the grid.
+  if (!kept_) return;
+  showAccounts(kept_->accounts);
+  source_ = kept_->source;
 }
 
 void UserLogins::requestEnded(Cmd code, RequestEnd end) {
   if (code != Cmd::ReadUserLogins && code != Cmd::WriteUserLogins) return;
   OperationOutcome outcome =
       requestStopped(code == Cmd::ReadUserLogins ? "Get All" : "Set All", "", end);
-  if (code == Cmd::WriteUserLogins)
+  if (code == Cmd::WriteUserLogins) {
     outcome.written = end == RequestEnd::Refused
                           ? "the accounts not written"
                           : "the accounts sent without a reply, so they may or may not be written";
+    writeStopped(runStopOf(end));
+  }
   ended(std::move(outcome));
 }
 
@@ -140,6 +202,16 @@ void UserLogins::ended(OperationOutcome outcome) {
 }
 
 void UserLogins::mainDisconnected() {
+  if (writing_ || writeQueued_) {
+    OperationOutcome outcome;
+    outcome.operation = "Set All";
+    outcome.stop = OperationStop::LinkLost;
+    outcome.written = writing_
+                          ? "the accounts sent without a reply, so they may or may not be written"
+                          : "the accounts not written";
+    writeStopped(RunStop::ConnectionLost);
+    ended(std::move(outcome));
+  }
   if (!controls.current) return;
   controls.current = false;
   changed();

@@ -15,13 +15,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/signal.h"
+#include "base/value_source.h"
 #include "config/user_block.h"
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/operation_outcome.h"
+#include "link/seams.h"
 #include "link/shell.h"
 #include "link/tx_frame.h"
 
@@ -60,6 +63,9 @@ struct UserLoginsControls {
   bool current = false;
   // The page's line: what the last "Get All" or "Set All" came to.
   std::string message;
+  // What a "Set All" that stopped left on the device; it stays until the user
+  // reads, writes or sets the accounts again.
+  std::string notice;
 };
 
 class UserLogins final : public CommandFeature {
@@ -67,7 +73,8 @@ class UserLogins final : public CommandFeature {
   static constexpr int32_t kMessageCode = 554;  // the integrator message of the selected account
   static constexpr const char* kMessageShown = "(user account, not shown)";
 
-  UserLogins(Shell& shell, CommandChannel& channel);
+  // clock: the time a file load or a read is named by.
+  UserLogins(Shell& shell, CommandChannel& channel, const Clock& clock);
 
   // Appends an integrator message code to IntegratorQueue (bound by the owner).
   std::function<void(int32_t code)> queueMessage;
@@ -75,9 +82,10 @@ class UserLogins final : public CommandFeature {
   UserLoginsControls controls;
 
   // Buttons.
-  void GetLoginClick() { readAccounts(); }
+  void GetLoginClick();
   // Refused (RequestRefused) until the block holds accounts read from a device
-  // or set whole: the starting block is empty and would wipe all ten.
+  // or set whole: the starting block is empty and would wipe all ten. After a
+  // "Set All" that stopped it writes the accounts that one was writing again.
   void SetLoginClick();
   void SetSelLogClick() {
     if (queueMessage) queueMessage(kMessageCode);
@@ -97,17 +105,21 @@ class UserLogins final : public CommandFeature {
 
   // For operations that run without the page (a snapshot, the command line):
   // queues command 38; onOutcome tells when its reply has been taken in or
-  // the request ended without it.
+  // the request ended without it. Accounts kept from a "Set All" that
+  // stopped go back into the grid after that read.
   void readAccounts() { channel_.queueCmd(Cmd::ReadUserLogins); }
   // The end of "Get All" and "Set All"; its text is the page's line.
   Signal<const OperationOutcome&> onOutcome;
   const OperationOutcome& lastOutcome() const { return lastOutcome_; }
-  // Puts the ten accounts into the grid and the block (each text cut to its
-  // slot); writeAccounts() then sends them as "Set All" does.
-  void setAccounts(const UserAccounts& accounts);
+  // Puts the ten accounts of the file `fileName` into the grid and the block
+  // (each text cut to its slot); writeAccounts() then sends them as "Set All"
+  // does.
+  void setAccounts(const UserAccounts& accounts, const std::string& fileName = "the file");
   void writeAccounts() { SetLoginClick(); }
   // The ten accounts as the block holds them now.
   UserAccounts accounts() const { return block_.accounts(); }
+  // Where the accounts "Set All" would write came from.
+  const ValueSource& valueSource() const { return kept_ ? kept_->source : source_; }
 
   // The body of message 554, "1\t%d\t%s\t%s\t%s", built when it is sent: the
   // selected user's index from 0, login, password and name, the login and the
@@ -124,6 +136,18 @@ class UserLogins final : public CommandFeature {
   void takeGridRow(size_t user);
   void changed() { shell_.changed(kUserLoginsArea); }
   void ended(OperationOutcome outcome);
+  void showAccounts(const UserAccounts& accounts);
+  // The "Set All" under way stopped for `why`: its notice, its accounts kept.
+  void writeStopped(RunStop why);
+  // The user read, wrote or set the accounts: a stopped write's notice and
+  // kept accounts give way.
+  void userActed();
+
+  // The accounts of a "Set All" and where they came from.
+  struct WrittenAccounts {
+    UserAccounts accounts;
+    ValueSource source;
+  };
 
   Shell& shell_;
   CommandChannel& channel_;
@@ -131,6 +155,11 @@ class UserLogins final : public CommandFeature {
   bool filled_ = false;  // the block was read (reply 38) or set whole
   int selectedUser_ = 0;
   OperationOutcome lastOutcome_;
+  const Clock& clock_;
+  ValueSource source_;                      // of the accounts the block holds
+  bool writeQueued_ = false;                // "Set All" queued, its request not yet built
+  std::optional<WrittenAccounts> writing_;  // the "Set All" sent and not yet answered
+  std::optional<WrittenAccounts> kept_;     // what a stopped "Set All" was writing
 };
 
 }  // namespace vantor

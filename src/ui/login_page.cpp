@@ -10,6 +10,7 @@
 
 #include "ui/device_qstring.h"
 #include "ui/guarded.h"
+#include "ui/notice_label.h"
 #include "ui/password_echo.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/show_text.h"
@@ -83,6 +84,8 @@ LoginPage::LoginPage(Device& device, QWidget* parent) : QWidget(parent), device_
   message_->setObjectName(QStringLiteral("LoginMessage"));
   message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   top->addWidget(message_);
+  notice_ = makeNoticeLabel(this, "LoginNotice");
+  top->addWidget(notice_);
   top->addStretch(1);
 
   // Created hidden; shown over a password cell by a click in that column.
@@ -173,6 +176,7 @@ void LoginPage::repaintAreas(uint32_t areas) {
   }
   grid_->setCurrent(c.current);
   setIfChanged(message_, c.message);
+  showNotice(notice_, c.notice);
   const QString sel = fromDevice(c.lSelUser);
   if (lSelUser_->text() != sel) lSelUser_->setText(sel);
   if (visSgn_->isChecked() != c.visSgn) visSgn_->setChecked(c.visSgn);

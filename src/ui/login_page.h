@@ -38,6 +38,7 @@ class LoginPage : public QWidget {
   QLineEdit* pswSel_ = nullptr;
   QCheckBox* visSgn_ = nullptr;
   QLabel* message_ = nullptr;
+  QLabel* notice_ = nullptr;  // LoginNotice: what a "Set All" that stopped left
 };
 
 }  // namespace vantor

@@ -8,6 +8,7 @@
 #include "ui/device_qstring.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
+#include "ui/notice_label.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/show_text.h"
 #include "ui/sim_box.h"
@@ -41,6 +42,8 @@ ProductsPage::ProductsPage(Device& device, WindowSettings& settings, QWidget* pa
   bold.setPixelSize(16);
   ui_->RangeParProd->setFont(bold);
   ui_->PanelProd->setVisible(false);  // until the first structure
+  notice_ = makeNoticeLabel(this, "ProdNotice");
+  ui_->productsLayout->insertWidget(1, notice_);  // under the progress line
   simBox_ = new SimBox(device_, this);
   ui_->simBoxSlot->addWidget(simBox_);
   connectControls();
@@ -84,12 +87,15 @@ void ProductsPage::cellCommitted(int row, int column, const QString& text) {
 void ProductsPage::saveAllToDevice() {
   Products& products = device_.products;
   const size_t count = products.store().count();
-  if (products.productsLoaded() && count > 0 &&
+  // A retry after a lost link reads the structure first and writes the kept values.
+  const bool writes = (products.productsLoaded() || products.holdsUnwrittenValues()) && count > 0;
+  if (writes &&
       !confirm(this, {QStringLiteral("Write all products to the device"),
                       QStringLiteral("Overwrites the device's products 0 to %1 with the %2 "
-                                     "products held here.")
+                                     "products held here: %3.")
                           .arg(count - 1)
-                          .arg(count),
+                          .arg(count)
+                          .arg(QString::fromStdString(products.valueSource().described())),
                       QStringLiteral("Write all products")}))
     return;
   products.SetAutoClick();
@@ -124,6 +130,7 @@ void ProductsPage::paintProducts() {
   setIfChanged(ui_->RangeParProd, c.rangeParProd);
   setIfChanged(ui_->HedProg, c.hedProg);
   setIfChanged(ui_->ProdProgress, c.progress.empty() ? c.message : c.progress);
+  showNotice(notice_, c.notice);
   ui_->PanelProd->setVisible(c.panelProdVisible);
 }
 

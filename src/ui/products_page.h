@@ -11,6 +11,7 @@
 
 #include "app/device.h"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace Ui {
@@ -48,6 +49,7 @@ class ProductsPage : public QWidget {
   WindowSettings& settings_;  // where the file dialogs start
   std::unique_ptr<Ui::ProductsPage> ui_;
   SimBox* simBox_ = nullptr;  // in simBoxSlot
+  QLabel* notice_ = nullptr;  // ProdNotice: what a "Save All" that stopped left
   bool painting_ = false;
   size_t memoShown_ = 0;  // lines of Memo9 already in the widget
 };

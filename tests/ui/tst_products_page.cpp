@@ -271,6 +271,41 @@ class TestProductsPage : public QObject, public WindowFixture {
     QCOMPARE(find<QLabel>("ProdProgress")->text(), QString("3 products written"));
   }
 
+  // The confirmation names where the values come from, a read or a file and
+  // when; a write cut by the link leaves its notice standing on the page.
+  void saveAllNamesTheSourceAndACutLeavesTheNotice() {
+    seams_->clockImpl.local.hour = 14;
+    seams_->clockImpl.local.minute = 5;
+    loadAll();
+    click("SetAuto");
+    serve();
+    QCOMPARE(asked_.size(), 1);
+    QVERIFY2(asked_[0].text.endsWith("the values read from the device at 14:05."),
+             qPrintable(asked_[0].text));
+
+    const QString path = dir_->filePath("prod.csv");
+    setFileChooser(
+        [&](QWidget*, const FileDialogRequest&) -> std::optional<QString> { return path; });
+    click("ExpProd");
+    seams_->clockImpl.local.minute = 7;
+    click("InpProd");
+    click("SetAuto");
+    device().channel.sendNextCmd();
+    dev_.serve(lan2(), 1);
+    lan2().fail();
+    w_->repaintNow();
+    QCOMPARE(asked_.size(), 2);
+    QVERIFY2(asked_[1].text.endsWith("the values loaded from prod.csv at 14:07."),
+             qPrintable(asked_[1].text));
+    auto* notice = find<QLabel>("ProdNotice");
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(),
+             QString("Writing stopped at product 1 (2 of 3, link lost): product 0 holds the values "
+                     "from prod.csv; product 1 was sent without a reply, so it may or may not "
+                     "hold them; product 2 was not written"));
+    QVERIFY(find<QLabel>("ProdProgress")->text() != notice->text());
+  }
+
   void theFileGoesThroughTheDialogs() {
     loadAll();
     const QString path = dir_->filePath("prod.csv");

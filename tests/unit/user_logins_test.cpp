@@ -301,3 +301,79 @@ TEST_F(UserLoginsTest, AccountsSetWholeMayBeWrittenWithoutARead) {
   logins().setAccounts(accounts);
   EXPECT_EQ(slotText(written(), 6 * 2, 6), "ab");
 }
+
+// A "Set All" of the accounts of users.txt that ends without its reply leaves
+// a notice that the device may or may not hold them; a read the user did not
+// start leaves those accounts in the grid, and a retry writes them and clears
+// the notice. A read the user starts drops them.
+TEST_F(UserLoginsTest, ASetAllThatStopsLeavesANoticeAndARetryWritesTheFileAgain) {
+  read(deviceBlock());
+  UserAccounts file = logins().accounts();
+  for (UserAccount& a : file) a.login = "f" + a.login;
+  seams.clockImpl.local.hour = 9;
+  seams.clockImpl.local.minute = 30;
+  enum class Stop { LinkLost, LinkLostUnsent, Silence, Refused };
+  struct Case {
+    Stop stop;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {Stop::LinkLost,
+       "Writing stopped (link lost): the accounts were sent without a reply, so the device may "
+       "or may not hold the values from users.txt"},
+      {Stop::LinkLostUnsent,
+       "Writing stopped (link lost): the accounts were not sent, so the device does not hold the "
+       "values from users.txt"},
+      {Stop::Silence,
+       "Writing stopped (no reply): the accounts were sent without a reply, so the device may "
+       "or may not hold the values from users.txt"},
+      {Stop::Refused,
+       "Writing stopped (refused): the device refused the accounts, so it does not hold the "
+       "values from users.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    logins().setAccounts(file, "users.txt");
+    logins().SetLoginClick();
+    if (c.stop != Stop::LinkLostUnsent) device.channel.sendNextCmd();
+    lan2().writes.clear();
+    if (c.stop == Stop::LinkLost || c.stop == Stop::LinkLostUnsent) {
+      lan2().fail();
+      reconnect().fire();
+      connectMain();
+    } else if (c.stop == Stop::Silence) {
+      silence();
+      silence();
+    } else {
+      lan2().receive(replyFrame(0, {}));
+    }
+    EXPECT_EQ(controls().notice, c.notice);
+    EXPECT_EQ(logins().valueSource().described(), "the values loaded from users.txt at 09:30");
+    EXPECT_FALSE(logins().lastOutcome().done());
+    EXPECT_EQ(logins().lastOutcome().operation, "Set All");
+    device.channel.clearQueue();
+    lan2().writes.clear();
+    logins().readAccounts();  // not the user's: a snapshot's
+    device.channel.sendNextCmd();
+    lan2().writes.clear();
+    lan2().receive(replyFrame(38, deviceBlock()));
+    EXPECT_EQ(controls().grid[1][C::kLoginColumn], "flg0");
+    EXPECT_EQ(controls().notice, c.notice);
+    const Bytes block = written();
+    EXPECT_EQ(slotText(block, 0, 6), "flg0");
+    EXPECT_EQ(slotText(block, 6 * 9, 6), "flg9");
+    lan2().receive(replyFrame(39, {}));
+    EXPECT_EQ(controls().notice, "");
+    EXPECT_TRUE(logins().lastOutcome().done());
+  }
+  logins().setAccounts(file, "users.txt");
+  logins().SetLoginClick();
+  device.channel.sendNextCmd();
+  silence();
+  silence();
+  seams.clockImpl.local.minute = 31;
+  read(deviceBlock());
+  EXPECT_EQ(controls().notice, "");
+  EXPECT_EQ(controls().grid[1][C::kLoginColumn], "lg0");
+  EXPECT_EQ(logins().valueSource().described(), "the values read from the device at 09:31");
+}
