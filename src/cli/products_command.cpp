@@ -171,7 +171,7 @@ void ProductsCommand::import(CtlSession& session) {
   Device& d = session.device();
   ProdFileGroup& file = d.prodFile;
   const size_t before = file.controls.memo9.size();
-  const ProdFileRead result = file.InpProdBytes(file_);
+  const ProdFileRead result = file.InpProdBytes(file_, path_);
   for (size_t i = before; i < file.controls.memo9.size(); ++i)
     std::printf("%s\n", file.controls.memo9[i].c_str());
   std::fflush(stdout);

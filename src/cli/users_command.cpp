@@ -5,6 +5,8 @@
 
 #include "base/printable_text.h"
 #include "base/text_format.h"
+#include "base/value_source.h"
+#include "base/write_steps.h"
 #include "cli/json_output.h"
 #include "config/user_list_file.h"
 
@@ -60,7 +62,10 @@ void UsersCommand::replied(CtlSession& session, Cmd, ByteView) {
   } else if (step_ == Step::Read) {
     step_ = Step::Write;
     session.progress("Writing the user accounts");
-    logins.setAccounts(wanted_);
+    logins.setAccounts(wanted_, o_.path);
+    sent_.emplace(session.device().channel.onRequestSent, [this](Cmd code, ByteView) {
+      if (code == Cmd::WriteUserLogins) writeSent_ = true;
+    });
     logins.writeAccounts();
   } else if (step_ == Step::Write) {
     step_ = Step::ReadBack;
@@ -77,6 +82,13 @@ void UsersCommand::replied(CtlSession& session, Cmd, ByteView) {
       session.fail(kExitNoReply,
                    "the device kept other accounts than were written, in row(s)" + differences);
   }
+}
+
+std::string UsersCommand::stoppedAt(RunStop why) const {
+  if (!o_.set) return {};
+  if (step_ == Step::Read) return WriteSteps::beforeWriting();
+  if (step_ == Step::ReadBack) return {};
+  return UserLogins::writeStoppedText(why, writeSent_, ValueSource::file(o_.path, {}).values());
 }
 
 void UsersCommand::show(const UserAccounts& accounts) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/ctl_session.h"
@@ -38,6 +39,7 @@ class UsersCommand final : public CtlCommand {
   void prepare(CtlSession& session) override;
   void connected(CtlSession& session) override;
   void replied(CtlSession& session, Cmd code, ByteView frame) override;
+  std::string stoppedAt(RunStop why) const override;
 
  private:
   void show(const UserAccounts& accounts) const;
@@ -46,6 +48,8 @@ class UsersCommand final : public CtlCommand {
   UserAccounts wanted_;  // set: the file's accounts
   enum class Step { Read, Write, ReadBack } step_ = Step::Read;
   std::optional<OutcomeWatch> outcomes_;  // "Get All" and "Set All" as they end
+  std::optional<Subscription<Cmd, ByteView>> sent_;
+  bool writeSent_ = false;  // the accounts' write went out
 };
 
 }  // namespace vantor

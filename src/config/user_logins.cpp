@@ -42,29 +42,28 @@ void UserLogins::userActed() {
   changed();
 }
 
-void UserLogins::writeStopped(RunStop why) {
+std::string UserLogins::writeStoppedText(RunStop why, bool sent, const std::string& values) {
   const char* reason = runStopText(why);
+  if (!sent)
+    return format(
+        "Writing stopped (%s): the accounts were not sent, so the device does not hold %s", reason,
+        values.c_str());
+  if (why == RunStop::Refused)
+    return format("Writing stopped (%s): the device refused the accounts, so it does not hold %s",
+                  reason, values.c_str());
+  return format("Writing stopped (%s): the accounts were %s, so the device may or may not hold %s",
+                reason, why == RunStop::ShortReply ? "answered short" : "sent without a reply",
+                values.c_str());
+}
+
+void UserLogins::writeStopped(RunStop why) {
   const bool sent = writing_.has_value();
   if (!sent) {
     // Still queued: what the request would have taken is kept all the same.
     for (size_t i = 0; i < kUserCount; ++i) takeGridRow(i);
     writing_ = WrittenAccounts{block_.accounts(), source_};
   }
-  const std::string values = writing_->source.values();
-  if (!sent)
-    controls.notice =
-        format("Writing stopped (%s): the accounts were not sent, so the device does not hold %s",
-               reason, values.c_str());
-  else if (why == RunStop::Refused)
-    controls.notice =
-        format("Writing stopped (%s): the device refused the accounts, so it does not hold %s",
-               reason, values.c_str());
-  else
-    controls.notice = format(
-        "Writing stopped (%s): the accounts were %s, so the device may or "
-        "may not hold %s",
-        reason, why == RunStop::ShortReply ? "answered short" : "sent without a reply",
-        values.c_str());
+  controls.notice = writeStoppedText(why, sent, writing_->source.values());
   kept_ = std::move(writing_);
   writing_.reset();
   writeQueued_ = false;

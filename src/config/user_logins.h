@@ -139,6 +139,14 @@ class UserLogins final : public CommandFeature {
   void showAccounts(const UserAccounts& accounts);
   // The "Set All" under way stopped for `why`: its notice, its accounts kept.
   void writeStopped(RunStop why);
+
+ public:
+  // The notice of a "Set All" that stopped for `why`, its request `sent` or
+  // still queued, naming what the accounts were (`values`: "the values from
+  // users.txt"); vantorctl says the same.
+  static std::string writeStoppedText(RunStop why, bool sent, const std::string& values);
+
+ private:
   // The user read, wrote or set the accounts: a stopped write's notice and
   // kept accounts give way.
   void userActed();

@@ -43,7 +43,7 @@ bool ProductsSnapshotPart::saveFile(const std::string& path, std::string& error)
 bool ProductsSnapshotPart::takeFile(const std::string& path, ByteView bytes, std::string& error) {
   ProdFileGroup& file = device_.prodFile;
   const size_t before = file.controls.memo9.size();
-  const ProdFileRead read = file.InpProdBytes(bytes);
+  const ProdFileRead read = file.InpProdBytes(bytes, snapshotSourceName(path));
   if (!read.read) {
     error = path + ": " + file.controls.memo9.back();
     return false;

@@ -28,6 +28,7 @@ bool UsersSnapshotPart::takeFile(const std::string& path, ByteView bytes, std::s
   std::optional<UserList> list = parseUserListKept(asText(bytes), path, error);
   if (!list) return false;
   fileAccounts_ = list->accounts;
+  source_ = snapshotSourceName(path);
   // A list kept without passwords leaves the device's as they are.
   comparePasswords_ = list->passwords;
   if (!list->passwords) {
@@ -56,7 +57,7 @@ std::optional<NamedCells> UsersSnapshotPart::fileCells(ByteView bytes, std::stri
 void UsersSnapshotPart::startWrite() {
   outcomes_.forget();
   writing_ = true;
-  device_.userLogins.setAccounts(fileAccounts_);
+  device_.userLogins.setAccounts(fileAccounts_, source_);
   device_.userLogins.writeAccounts();
 }
 

@@ -36,6 +36,7 @@ class UsersSnapshotPart final : public SnapshotPart {
   bool comparePasswords_ = true;
   UserAccounts deviceAccounts_;
   UserAccounts fileAccounts_;
+  std::string source_;     // how a write names where fileAccounts_ came from
   OutcomeWatch outcomes_;  // "Get All" and "Set All" as they end
   bool writing_ = false;   // "Set All" under way, before the read back
 };

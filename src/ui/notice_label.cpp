@@ -1,5 +1,6 @@
 #include "ui/notice_label.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 
 #include "ui/show_text.h"
@@ -15,6 +16,12 @@ QLabel* makeNoticeLabel(QWidget* parent, const char* objectName) {
       QStringLiteral("QLabel { font-weight: bold; color: #000000; background: #ffd54f; "
                      "border: 1px solid #b26a00; padding: 4px; }"));
   label->hide();
+  return label;
+}
+
+QLabel* insertNoticeLabel(QWidget* parent, QBoxLayout* layout, int index, const char* objectName) {
+  QLabel* label = makeNoticeLabel(parent, objectName);
+  layout->insertWidget(index, label);
   return label;
 }
 

@@ -8,9 +8,9 @@
 #include "ui/device_qstring.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
+#include "ui/notice_label.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/show_text.h"
-#include "ui/write_notice.h"
 #include "ui_par_tables_page.h"
 
 namespace vantor {
@@ -62,7 +62,7 @@ ParTablesPage::ParTablesPage(Device& device, WindowSettings& settings, QWidget* 
   ui_->SaveAllDef->setVisible(false);
   ui_->SavePar->setEnabled(false);
   ui_->SaveDef->setEnabled(false);
-  writeNotice_ = addWriteNotice(this, ui_->parTablesLayout, 1);
+  writeNotice_ = insertNoticeLabel(this, ui_->parTablesLayout, 1, "ParNotice");
   connectControls();
 }
 
@@ -157,7 +157,7 @@ void ParTablesPage::paintTables() {
   setIfChanged(ui_->LabelTabSgn, c.labelTabSgn);
   // The line shows a running sweep, else what the last action has to say.
   setIfChanged(ui_->ParProgress, c.progress.empty() ? c.message : c.progress);
-  showWriteNotice(writeNotice_, c.notice);
+  showNotice(writeNotice_, c.notice);
   ui_->PanelSave->setVisible(c.panelSaveVisible);
   ui_->GroupFile->setVisible(c.groupFileVisible);
   ui_->SavePar->setEnabled(c.saveParEnabled);

@@ -15,9 +15,9 @@
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
 #include "ui/indicator.h"
+#include "ui/notice_label.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/value_grid.h"
-#include "ui/write_notice.h"
 
 namespace vantor {
 
@@ -69,8 +69,7 @@ void PrinterPage::build() {
   stateRow->addWidget(progress_, 1);
   left->addLayout(stateRow);
   // Apart from the progress line, so that nothing that follows hides it.
-  notice_ = addWriteNotice(this, left, left->count());
-  notice_->setObjectName(QStringLiteral("PrNotice"));
+  notice_ = insertNoticeLabel(this, left, left->count(), "PrNotice");
 
   auto* idRow = new QHBoxLayout;
   labelId_ = new QSpinBox(this);
@@ -220,9 +219,9 @@ void PrinterPage::paint() {
   msgPrt_->setText(QString::fromLatin1(prtStateText(c.msgPrt)));
   paintIndicator(msgPrt_, prtStateColour(c.msgPrt));
   progress_->setText(qs(c.progress));
-  showWriteNotice(notice_, c.rejectNotice.empty() || c.uploadNotice.empty()
-                               ? c.rejectNotice + c.uploadNotice
-                               : c.rejectNotice + "\n" + c.uploadNotice);
+  showNotice(notice_, c.rejectNotice.empty() || c.uploadNotice.empty()
+                          ? c.rejectNotice + c.uploadNotice
+                          : c.rejectNotice + "\n" + c.uploadNotice);
   sendPrt_->setEnabled(c.sendEnabled);
   sendPrtP_->setEnabled(c.sendEnabled);
   if (labelId_->value() != c.labelId) labelId_->setValue(c.labelId);

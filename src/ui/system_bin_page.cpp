@@ -8,10 +8,10 @@
 #include "ui/device_qstring.h"
 #include "ui/file_choice.h"
 #include "ui/guarded.h"
+#include "ui/notice_label.h"
 #include "ui/repaint_scheduler.h"
 #include "ui/show_text.h"
 #include "ui/value_grid.h"
-#include "ui/write_notice.h"
 #include "ui_system_bin_page.h"
 
 namespace vantor {
@@ -51,8 +51,8 @@ SystemBinPage::SystemBinPage(Device& device, WindowSettings& settings, QWidget* 
   connect(ui_->GetPesoOn, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { device_.pesoCounters.GetPesoOnClick(); }); });
   ui_->BlockMessage->setMaximumWidth(ui_->ProdPar->width());
-  writeNotice_ =
-      addWriteNotice(this, ui_->blockColumn3, ui_->blockColumn3->indexOf(ui_->BlockMessage));
+  writeNotice_ = insertNoticeLabel(this, ui_->blockColumn3,
+                                   ui_->blockColumn3->indexOf(ui_->BlockMessage), "BlockNotice");
   writeNotice_->setMaximumWidth(ui_->ProdPar->width());
   paintBlocks();
 }
@@ -152,7 +152,7 @@ void SystemBinPage::paintBlocks() {
   backupRefused_ = backupRefused_ && refusal;
   if (backupRefused_) message += (message.empty() ? "" : "\n") + *refusal;
   setIfChanged(ui_->BlockMessage, message);
-  showWriteNotice(writeNotice_, c.notice);
+  showNotice(writeNotice_, c.notice);
   setIfChanged(ui_->Edit5, device_.pesoCounters.controls.edit5);
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "processes.h"
@@ -219,7 +220,7 @@ TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
     // device after it; host is the simulator's.
     std::function<void(const char*host)> before, check;
   };
-  std::string tables, image, products;
+  std::string tables, image, products, accounts;
   const Case cases[] = {
       {"params load",
        "cut-at:63:4",
@@ -290,6 +291,26 @@ TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
          EXPECT_EQ(readFile(after),
                    replaced(products, "\nPesoNom;250;500;750;", "\nPesoNom;251;501;750;"));
        }},
+      {"users set",
+       "cut-at:39:1",
+       {"users", "set", file},
+       "Writing stopped (link lost): the accounts were sent without a reply, so the device may "
+       "or may not hold the values from " +
+           file.toStdString(),
+       "",
+       [&](const char* host) {
+         const CtlResult shown = ctl(host, {"users", "show", "--show-passwords"});
+         ASSERT_EQ(shown.exitCode, 0) << shown.err;
+         accounts = shown.out;
+         std::string list;  // "login<TAB>password<TAB>name" per account, from "N<TAB>..."
+         std::istringstream rows(shown.out);
+         for (std::string row; std::getline(rows, row);)
+           list += row.substr(row.find('\t') + 1) + "\n";
+         writeFile(file, replaced(list, "Qualidade", "Qualidade 2"));
+       },
+       [&](const char* host) {
+         EXPECT_EQ(ctl(host, {"users", "show", "--show-passwords"}).out, accounts);
+       }},
       // A snapshot taken, the device changed, and the snapshot restored: its
       // tables are put back, its blocks cut at their second write.
       {"snapshot restore",
@@ -320,7 +341,8 @@ TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
        }},
   };
   const char* hosts[] = {loopback::kBrokenRestoreE2e.host(3), loopback::kBrokenRestoreE2e.host(4),
-                         loopback::kBrokenRestoreE2e.host(5), loopback::kBrokenRestoreE2e.host(6)};
+                         loopback::kBrokenRestoreE2e.host(5), loopback::kBrokenRestoreE2e.host(7),
+                         loopback::kBrokenRestoreE2e.host(6)};
   static_assert(std::size(hosts) == std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -345,6 +367,9 @@ TEST(BrokenRestoreE2E, ARestoreCutMidWriteSaysWhereItStoppedAndWhatItWrote) {
     EXPECT_EQ(again.exitCode, 0) << again.err;
     if (c.command.first() == "snapshot") {
       EXPECT_EQ(ctl(host, {"snapshot", "diff", snap}).exitCode, 0);
+    } else if (c.command.first() == "users") {
+      EXPECT_EQ(ctl(host, {"users", "show", "--show-passwords"}).out,
+                replaced(accounts, "Qualidade", "Qualidade 2"));
     } else {
       const QString readBack = c.command.first() == "params"   ? "save"
                                : c.command.first() == "blocks" ? "backup"

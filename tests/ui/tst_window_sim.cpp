@@ -328,7 +328,7 @@ class TestWindowSim : public QObject {
 
     const QRegularExpression named(
         QStringLiteral("with the values loaded from bump.txt at \\d\\d:\\d\\d"));
-    auto* notice = find<QLabel>(w, "WriteNotice");
+    auto* notice = find<QLabel>(w, "ParNotice");
     QVERIFY(notice);
     auto* saveAll = find<QPushButton>(w, "SaveAllPar");
     QTRY_VERIFY_WITH_TIMEOUT(saveAll->isEnabled(), 5000);  // once the page has repainted
@@ -352,7 +352,7 @@ class TestWindowSim : public QObject {
     saveAll->click();
     QCOMPARE(confirmations.size(), 2);
     QVERIFY2(confirmations.back().contains(named), qPrintable(confirmations.back()));
-    QVERIFY(notice->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(
         tables.lastOutcome().done() && !tables.busy() &&
             tables.lastOutcome().summary.find("read back") != std::string::npos,
