@@ -143,6 +143,9 @@ TQXVantor::~TQXVantor() {
   finishRecording();
   runGuarded(nullptr, [this] { logic_->FormDestroy(); });  // a failure to write is silent
   settings_->setGeometry(saveGeometry());
+  // The pages and dialogs follow the device's signals: they go while it is
+  // still there, not with the widget after the members.
+  qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void TQXVantor::closeWithoutAsking() {
