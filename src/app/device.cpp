@@ -70,7 +70,7 @@ void Device::bindCommands() {
       {Cmd::StartEventLog, nullptr, &eventLog},
       {Cmd::ReadEventLogBlock, &eventLog, &eventLog},
       {Cmd::ReadRamWord, &memoryAccess, &memoryAccess},
-      {Cmd::WriteRamWord, &memoryAccess, nullptr},
+      {Cmd::WriteRamWord, &memoryAccess, &memoryAccess},
       {Cmd::ReadEeprom, &memoryAccess, &memoryAccess},
       {Cmd::WriteEeprom, &memoryAccess, &memoryAccess},
       {Cmd::ReadBarcodeBuffer, nullptr, &memoryAccess},
@@ -104,6 +104,7 @@ void Device::mainDisconnected() {
   products.mainDisconnected();
   liveStatus.mainDisconnected();
   eventLog.mainDisconnected();
+  memoryAccess.mainDisconnected();
   tablesLoaded = false;
   productsLoaded = false;
   access.mainDisconnected();

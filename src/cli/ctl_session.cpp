@@ -126,7 +126,7 @@ void CtlSession::requestEnded(Cmd code, RequestEnd end) {
                   RunStop::NoReply);
       break;
     case RequestEnd::BadReply: {
-      const std::string& last = device_->shell.error(ErrorPanel::MainErrors);
+      const std::string& last = device_->channel.lastBadReply();
       failStopped(kExitNoReply,
                   format("no good reply to command %d (sent twice%s%s)", codeNumber(code),
                          last.empty() ? "" : "; last error: ", last.c_str()),

@@ -81,6 +81,7 @@ void EepromCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 // The bytes go in as the page's cells would hold them.
 void EepromCommand::connected(CtlSession& session) {
   MemoryAccess& m = session.device().memoryAccess;
+  outcomes_.emplace(m.onOutcome);
   m.controls.addEEP = address_;
   m.controls.numBPg = length_;
   if (data_.empty()) {
@@ -91,20 +92,34 @@ void EepromCommand::connected(CtlSession& session) {
   m.VR_EEPClick();
 }
 
-void EepromCommand::replied(CtlSession& session, Cmd code, ByteView) {
-  if (code != (data_.empty() ? Cmd::ReadEeprom : Cmd::WriteEeprom)) return;
+// The read or write ends with its outcome: done, or refused by the status
+// byte of its reply. Any other stop ends the run through its request.
+void EepromCommand::replied(CtlSession& session, Cmd, ByteView) {
+  if (session.done() || !outcomes_) return;
+  for (const OperationOutcome& outcome : outcomes_->take()) {
+    if (outcome.stop == OperationStop::None)
+      ended(session, true);
+    else if (outcome.stop == OperationStop::Request && outcome.request == RequestEnd::Refused)
+      ended(session, false);
+    else
+      session.fail(kExitNoReply, outcome.text());
+    return;
+  }
+}
+
+void EepromCommand::ended(CtlSession& session, bool done) {
   const Bytes& got = session.device().memoryAccess.lastEepRead();
   const uint8_t status = got.empty() ? 0 : got[0];
   std::printf("status %u\n", status);
   // A read whose status says it failed brought no bytes worth showing.
-  if (status == 0) {
+  if (done) {
     for (size_t i = 1; i < got.size(); i += 16) {
       const size_t n = std::min<size_t>(16, got.size() - i);
       std::printf("%s\n", hexSpaced(ByteView(got.data() + i, n)).c_str());
     }
   }
   std::fflush(stdout);
-  if (status == 0)
+  if (done)
     session.finish(kExitOk);
   else if (data_.empty())
     session.fail(kExitRefused,

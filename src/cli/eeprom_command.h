@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "cli/ctl_session.h"
+#include "link/outcome_watch.h"
 
 namespace CLI {
 class App;
@@ -25,9 +27,13 @@ class EepromCommand final : public CtlCommand {
   void replied(CtlSession& session, Cmd code, ByteView frame) override;
 
  private:
+  // Prints the status byte, and the bytes read when `done`; ends the run.
+  void ended(CtlSession& session, bool done);
+
   uint32_t address_;
   int length_;
   Bytes data_;  // a write
+  std::optional<OutcomeWatch> outcomes_;
 };
 
 }  // namespace vantor

@@ -24,6 +24,7 @@ class FirmwareCommand::Run {
     fw_.host = session.host();
     fw_.setWriteTimeoutMs(static_cast<int>(std::ceil(writeTimeoutSeconds * 1000)));
     events_ = fw_.onEvent.connect([this](FirmwareEvent e) { event(e); });
+    outcomes_ = fw_.onOutcome.connect([this](const OperationOutcome& o) { ended(o); });
     changes_ = fw_.onChange.connect([this] { changed(); });
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);
@@ -32,6 +33,7 @@ class FirmwareCommand::Run {
   }
   ~Run() {
     fw_.onEvent.disconnect(events_);
+    fw_.onOutcome.disconnect(outcomes_);
     fw_.onChange.disconnect(changes_);
     if (replies_) session_.device().channel.onReply.disconnect(replies_);
   }
@@ -73,19 +75,6 @@ class FirmwareCommand::Run {
         alive();
         phase_ = Phase::Upload;
         break;
-      case FirmwareEvent::UploadInterrupted:
-        if (++restarts_ > kMaxUploadRestarts)
-          fail(kExitConnection, format("the link was lost during the upload %d times", restarts_));
-        else
-          phase_ = Phase::Version;  // the reconnect asks the version and starts again
-        break;
-      case FirmwareEvent::ReplyFailed:
-        fail(kExitRefused, fw_.refusal());
-        break;
-      case FirmwareEvent::WriteUnconfirmed:
-        fail(kExitNoReply, format("the boot loader did not confirm the write within %g s; %s",
-                                  fw_.writeTimeoutMs() / 1000.0, fw_.lastWriteReport().c_str()));
-        break;
       case FirmwareEvent::StatusRead:
         alive();
         phase_ = Phase::Write;
@@ -93,15 +82,48 @@ class FirmwareCommand::Run {
         if (fw_.statusChar() == '3')
           fail(kExitRefused, "the device could not write the firmware (status FAILED)");
         break;
+      case FirmwareEvent::UploadInterrupted:
+      case FirmwareEvent::ReplyFailed:
+      case FirmwareEvent::WriteUnconfirmed:
       case FirmwareEvent::FileRefused:
-        fail(kExitFile, fw_.view().message);
-        break;
       case FirmwareEvent::ClosedOk:
-        // The reset request leaves with the socket's close, after this event.
-        QTimer::singleShot(0, [this] { awaitApplication(); });
-        break;
+        break;  // the outcome that follows says how the step ended
       case FirmwareEvent::LinkFailed:
         break;  // the firmware socket opens again by itself
+    }
+  }
+
+  // Every end of an upload, and every refused request, comes as one outcome.
+  void ended(const OperationOutcome& outcome) {
+    if (session_.done() || phase_ == Phase::Application) return;
+    if (outcome.done()) {
+      // The reset request leaves with the socket's close, after this outcome.
+      QTimer::singleShot(0, [this] { awaitApplication(); });
+      return;
+    }
+    switch (outcome.stop) {
+      case OperationStop::LinkLost:
+        if (++restarts_ > kMaxUploadRestarts)
+          fail(kExitConnection, format("the link was lost during the upload %d times", restarts_));
+        else
+          phase_ = Phase::Version;  // the reconnect asks the version and starts again
+        return;
+      case OperationStop::FileProblem:
+        fail(kExitFile, outcome.detail);
+        return;
+      case OperationStop::Request:
+        if (outcome.request == RequestEnd::Refused)
+          fail(kExitRefused, fw_.refusal());
+        else
+          fail(kExitNoReply, format("the boot loader did not confirm the write within %g s; %s",
+                                    fw_.writeTimeoutMs() / 1000.0, fw_.lastWriteReport().c_str()));
+        return;
+      case OperationStop::None:
+      case OperationStop::NotBuilt:
+      case OperationStop::UnusableReply:
+      case OperationStop::Cancelled:
+        fail(kExitNoReply, outcome.text());
+        return;
     }
   }
 
@@ -187,7 +209,7 @@ class FirmwareCommand::Run {
       return;
     }
     if (phase_ == Phase::Version) {
-      const std::string& error = fw_.view().bar(FirmwarePanel::Error);
+      const std::string& error = fw_.lastLinkError();
       fail(kExitConnection,
            format("no answer from %s:%u within %g s (last error: %s)", host.c_str(),
                   kBootLoaderPort, s, error.empty() ? "none" : error.c_str()));
@@ -242,6 +264,7 @@ class FirmwareCommand::Run {
   std::string path_;
   FirmwareUpload fw_;
   Signal<FirmwareEvent>::Id events_ = 0;
+  Signal<const OperationOutcome&>::Id outcomes_ = 0;
   Signal<>::Id changes_ = 0;
   Signal<Cmd, ByteView>::Id replies_ = 0;
   QTimer deadline_;

@@ -26,23 +26,24 @@ void LogCommand::connected(CtlSession& session) {
   EventLog& log = session.device().eventLog;
   log.setDataDir(session.dataDir);
   if (path_) log.setFilePath(*path_);
-  done_ = std::make_unique<Subscription<bool>>(log.onFinished, [&session, &log](bool written) {
-    if (!written && log.blocksReceived() == kLogBlocks) {
-      session.fail(kExitFile, log.controls.progressText);  // the file could not be written
-      return;
-    }
-    if (!written) {
-      // The download stopped on the link: the session ends the run with the
-      // link's own exit code (refused, no reply, short reply, lost), which it
-      // learns in this same event; what none of them covers is a protocol error.
-      QTimer::singleShot(
-          0, [&session, why = log.controls.progressText] { session.fail(kExitNoReply, why); });
-      return;
-    }
-    std::printf("%s\n%d events\n", log.filePath().c_str(), log.lastCount().used);
-    std::fflush(stdout);
-    session.finish(kExitOk);
-  });
+  done_ = std::make_unique<Subscription<const OperationOutcome&>>(
+      log.onOutcome, [&session, &log](const OperationOutcome& outcome) {
+        if (outcome.stop == OperationStop::FileProblem) {
+          session.fail(kExitFile, outcome.detail);  // the file could not be written
+          return;
+        }
+        if (!outcome.done()) {
+          // The download stopped on the link: the session ends the run with the
+          // link's own exit code (refused, no reply, short reply, lost), which it
+          // learns in this same event; what none of them covers is a protocol error.
+          QTimer::singleShot(0,
+                             [&session, why = outcome.text()] { session.fail(kExitNoReply, why); });
+          return;
+        }
+        std::printf("%s\n%d events\n", log.filePath().c_str(), log.lastCount().used);
+        std::fflush(stdout);
+        session.finish(kExitOk);
+      });
   log.GetLogClick();
 }
 

@@ -27,7 +27,7 @@ class LogCommand final : public CtlCommand {
 
  private:
   std::optional<std::string> path_;
-  std::unique_ptr<Subscription<bool>> done_;
+  std::unique_ptr<Subscription<const OperationOutcome&>> done_;
 };
 
 }  // namespace vantor

@@ -43,6 +43,7 @@ void RamCommand::addTo(CLI::App& app, std::unique_ptr<CtlCommand>& chosen) {
 // The address goes in as the page's AddRAM and HiAdd would make it.
 void RamCommand::connected(CtlSession& session) {
   MemoryAccess& m = session.device().memoryAccess;
+  outcomes_.emplace(m.onOutcome);
   m.controls.addRAM = address_ & 0x7FFFFFFFu;
   m.controls.hiAdd = (address_ & 0x80000000u) != 0;
   m.AddRAMChange();
@@ -54,15 +55,16 @@ void RamCommand::connected(CtlSession& session) {
   }
 }
 
-void RamCommand::replied(CtlSession& session, Cmd code, ByteView) {
-  const MemoryAccess& m = session.device().memoryAccess;
-  if (code == Cmd::ReadRamWord && !value_) {
+// The read or write ends with its outcome; one that stopped ends the run
+// through its request.
+void RamCommand::replied(CtlSession& session, Cmd, ByteView) {
+  if (session.done() || !outcomes_ || session.takeDone(*outcomes_) == 0) return;
+  if (!value_) {
+    const MemoryAccess& m = session.device().memoryAccess;
     std::printf("%s %s\n", m.controls.dataRAM.c_str(), m.controls.dataX.c_str());
     std::fflush(stdout);
-    session.finish(kExitOk);
-  } else if (code == Cmd::WriteRamWord && value_) {
-    session.finish(kExitOk);
   }
+  session.finish(kExitOk);
 }
 
 }  // namespace vantor

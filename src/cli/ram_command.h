@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "cli/ctl_session.h"
+#include "link/outcome_watch.h"
 
 namespace CLI {
 class App;
@@ -27,6 +29,7 @@ class RamCommand final : public CtlCommand {
  private:
   uint32_t address_;
   std::optional<uint32_t> value_;  // a write
+  std::optional<OutcomeWatch> outcomes_;
 };
 
 // The CLI11 check of a 32-bit word given as decimal or 0x hex.

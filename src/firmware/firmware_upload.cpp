@@ -31,7 +31,7 @@ class FirmwareUpload::Lan2Events final : public SocketListener {
   void socketConnected() override { f_.Lan2Connect(); }
   void socketDisconnected() override { f_.Lan2Disconnect(); }
   void socketRead(ByteView bytes) override { f_.Lan2Read(bytes); }
-  void socketError(const std::string&) override { f_.Lan2Error(); }
+  void socketError(const std::string& why) override { f_.Lan2Error(why); }
 
  private:
   FirmwareUpload& f_;
@@ -79,7 +79,11 @@ void FirmwareUpload::FormClose() {
   cmdTime_->setEnabled(false);
   timeOutConect_->setEnabled(false);
   writeTime_->setEnabled(false);
-  if (!lines_.empty()) endUpload("The window was closed during the upload.");
+  if (!lines_.empty())
+    endUpload("The window was closed during the upload.",
+              stoppedHere(OperationStop::Cancelled, "the window was closed"));
+  else if (uploading())
+    ended(stoppedHere(OperationStop::Cancelled, "the window was closed"));
   lan2_->close();
   awaiting_ = false;
   changed();
@@ -110,18 +114,20 @@ void FirmwareUpload::Lan2Disconnect() {
 // application; the window reconnects 250 ms later for as long as it is open.
 // An upload cannot go on over a new connection (the device's receive state is
 // unknown), so it ends here and a new one starts from the first line.
-void FirmwareUpload::Lan2Error() {
+void FirmwareUpload::Lan2Error(const std::string& why) {
+  lastLinkError_ = why;
   view_.bar(FirmwarePanel::Error) = "Fail Boot";
   ++errorCount_;
   view_.bar(FirmwarePanel::ErrorCount) = format("%u", static_cast<unsigned>(errorCount_));
   awaiting_ = false;
   if (!lines_.empty())
-    endUpload(
-        format("The link was lost after line %zu of %zu; a new upload starts again "
-               "from the first line.",
-               next_, lines_.size()));
+    endUpload(format("The link was lost after line %zu of %zu; a new upload starts again "
+                     "from the first line.",
+                     next_, lines_.size()),
+              stoppedHere(OperationStop::LinkLost));
   else if (state_ == 'W' || state_ == 'S')
-    endUpload("The link was lost while the device was writing.");
+    endUpload("The link was lost while the device was writing.",
+              stoppedHere(OperationStop::LinkLost));
   lan2_->close();
   timeOutConect_->setEnabled(true);
   changed();
@@ -166,11 +172,14 @@ void FirmwareUpload::BtBootClick() {
 void FirmwareUpload::BtRSTClick() {
   send("R", false);
   const bool uploadEnabled = view_.btStrtEnabled;
+  const bool wasUploading = uploading();
+  OperationOutcome outcome = stoppedHere(OperationStop::Cancelled, "reset sent");
   stopUpload();
   view_.btStrtEnabled = uploadEnabled;
   awaiting_ = false;
   view_.message = "Reset sent; the device restarts into its application.";
   changed();
+  if (wasUploading) ended(std::move(outcome));
 }
 void FirmwareUpload::BtGetStClick() { send("S"); }
 void FirmwareUpload::BtWRClick() { send("W"); }
@@ -182,6 +191,7 @@ bool FirmwareUpload::BtStrtClick(const std::string& path) {
     view_.message = error;
     changed();
     onEvent(FirmwareEvent::FileRefused);
+    fileRefused(error);
     return false;
   }
   FirmwareFileCheck check = checkFirmwareFile(*file);
@@ -190,6 +200,7 @@ bool FirmwareUpload::BtStrtClick(const std::string& path) {
     view_.message = format("Refused, nothing was sent: %s", check.problem.c_str());
     changed();
     onEvent(FirmwareEvent::FileRefused);
+    fileRefused(view_.message);
     return false;
   }
   // Whatever step was under way (a halted upload, a refused write, a status
@@ -197,6 +208,8 @@ bool FirmwareUpload::BtStrtClick(const std::string& path) {
   cmdTime_->setEnabled(false);
   writeTime_->setEnabled(false);
   lines_ = std::move(check.lines);
+  uploadLines_ = lines_.size();
+  uploadOpen_ = true;
   next_ = 0;
   view_.progressMaximum = static_cast<int64_t>(file->size());
   view_.progressPosition = 0;
@@ -221,14 +234,66 @@ void FirmwareUpload::AbortClick() {
   if (lines_.empty()) return;
   // The reply to the line in flight still comes; in the idle state it changes nothing.
   endUpload(format("Upload aborted after line %zu of %zu; the device stays in boot mode.", next_,
-                   lines_.size()));
+                   lines_.size()),
+            stoppedHere(OperationStop::Cancelled, "aborted; the device stays in boot mode"));
   changed();
 }
 
-void FirmwareUpload::endUpload(const std::string& why) {
+void FirmwareUpload::endUpload(const std::string& why, OperationOutcome outcome) {
   stopUpload();
   view_.message = why;
   onEvent(FirmwareEvent::UploadInterrupted);
+  ended(std::move(outcome));
+}
+
+// An upload ends once: after a refusal halted it, the reset, Abort or a lost
+// link that follows tells nothing new.
+void FirmwareUpload::ended(OperationOutcome outcome) {
+  if (outcome.operation == kFirmwareUpload) {
+    if (!uploadOpen_) return;
+    uploadOpen_ = false;
+  }
+  lastOutcome_ = std::move(outcome);
+  onOutcome(lastOutcome_);
+}
+
+void FirmwareUpload::fileRefused(const std::string& why) {
+  OperationOutcome outcome;
+  outcome.operation = kFirmwareUpload;
+  outcome.stop = OperationStop::FileProblem;
+  uploadOpen_ = true;
+  outcome.detail = why;
+  ended(std::move(outcome));
+}
+
+// Where the exchange is, in the words of an outcome: the request under way
+// and, in an upload, how much of the file had gone out.
+OperationOutcome FirmwareUpload::stoppedHere(OperationStop why, std::string detail) const {
+  OperationOutcome outcome;
+  outcome.operation = uploading() ? kFirmwareUpload : state_ == 'B' ? "Boot mode" : "Version query";
+  outcome.stop = why;
+  outcome.detail = std::move(detail);
+  switch (state_) {
+    case 'U':
+      outcome.step = next_ == 0 ? std::string("Starting the upload")
+                                : format("Sending line %zu of %zu", next_, lines_.size());
+      outcome.written =
+          format("%zu of %zu lines sent; the write was not asked", next_, lines_.size());
+      break;
+    case 'W':
+    case 'S':
+      outcome.step = state_ == 'W' ? "Asking the write" : "Confirming the write";
+      outcome.written = format(
+          "all %zu lines sent and the write asked; the device did not confirm it", uploadLines_);
+      break;
+    case 'B':
+      outcome.step = "Asking boot mode";
+      break;
+    default:
+      outcome.step = "Asking the version";
+      break;
+  }
+  return outcome;
 }
 
 void FirmwareUpload::stopUpload() {
@@ -284,6 +349,11 @@ void FirmwareUpload::startWriteTime() {
 void FirmwareUpload::WriteTimeTimer() {
   writeTime_->setEnabled(false);
   if (state_ != 'W' && state_ != 'S') return;
+  OperationOutcome outcome =
+      stoppedHere(OperationStop::Request,
+                  format("confirming the write within %s; %s", secondsText(writeTimeoutMs_).c_str(),
+                         lastWriteReport().c_str()));
+  outcome.request = RequestEnd::NoReply;
   cmdTime_->setEnabled(false);
   state_ = 0;
   awaiting_ = false;
@@ -293,6 +363,7 @@ void FirmwareUpload::WriteTimeTimer() {
                          secondsText(writeTimeoutMs_).c_str(), lastWriteReport().c_str());
   changed();
   onEvent(FirmwareEvent::WriteUnconfirmed);
+  ended(std::move(outcome));
 }
 
 std::string FirmwareUpload::lastWriteReport() const {
@@ -359,15 +430,17 @@ void FirmwareUpload::Lan2Read(ByteView bytes) {
   }
   if (reply[0] != '0') {
     view_.edit2 = "ERR";
-    const bool uploading = state_ == 'U' || state_ == 'W' || state_ == 'S';
     view_.message = format("%s (%s).", refusal().c_str(), quotedReply(reply).c_str());
     view_.message[0] = 'T';
-    if (uploading) {
+    if (uploading()) {
       view_.btStrtEnabled = true;  // Upload starts again from the first line
       view_.message += " Upload starts again from the first line.";
     }
+    OperationOutcome outcome = stoppedHere(OperationStop::Request, "with " + quotedReply(reply));
+    outcome.request = RequestEnd::Refused;
     changed();
     onEvent(FirmwareEvent::ReplyFailed);
+    ended(std::move(outcome));
     return;
   }
   switch (state_) {
@@ -410,6 +483,9 @@ void FirmwareUpload::Lan2Read(ByteView bytes) {
         changed();
         onEvent(FirmwareEvent::StatusRead);
         onEvent(FirmwareEvent::ClosedOk);
+        ended(doneOutcome(
+            kFirmwareUpload,
+            format("Firmware written: %zu lines sent, the write confirmed", uploadLines_)));
         return;
       }
       cmdTime_->setEnabled(true);

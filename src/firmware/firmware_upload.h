@@ -20,12 +20,15 @@
 #include "base/bounded_log.h"
 #include "base/signal.h"
 #include "firmware/intel_hex.h"
+#include "link/operation_outcome.h"
 #include "link/seams.h"
 #include "link/shell.h"
 
 namespace vantor {
 
 inline constexpr uint16_t kBootLoaderPort = 47000;
+// The operation an upload's outcome names.
+inline constexpr const char* kFirmwareUpload = "Upload";
 
 enum class Edit2Colour { Window, Yellow };
 
@@ -106,9 +109,17 @@ class FirmwareUpload {
   std::string refusal() const;
   // Replies that were not taken (no step was waiting for them).
   const BoundedLog& log() const { return log_; }
+  // Why the boot loader's socket failed last ("Connection refused"); empty
+  // while it has not failed.
+  const std::string& lastLinkError() const { return lastLinkError_; }
 
   Signal<> onChange;
   Signal<FirmwareEvent> onEvent;
+  // How an upload ended, or a request the boot loader refused: once for each.
+  // Done is "WRITED"; stopped names the step ("Sending line 3 of 11"), why and
+  // what had been sent. A driver without a window takes every end from here.
+  Signal<const OperationOutcome&> onOutcome;
+  const OperationOutcome& lastOutcome() const { return lastOutcome_; }
 
   // Window and user events.
   void FormShow();
@@ -142,12 +153,17 @@ class FirmwareUpload {
   void Lan2Connecting();
   void Lan2Connect();
   void Lan2Disconnect();
-  void Lan2Error();
+  void Lan2Error(const std::string& why);
   void Lan2Read(ByteView bytes);
 
   void send(std::string_view text, bool awaitsReply = true);
   void sendNextLine();
-  void endUpload(const std::string& why);
+  void endUpload(const std::string& why, OperationOutcome outcome);
+  // The step under way and what of the upload had been sent, for an outcome.
+  OperationOutcome stoppedHere(OperationStop why, std::string detail = {}) const;
+  void ended(OperationOutcome outcome);
+  void fileRefused(const std::string& why);
+  bool uploading() const { return state_ == 'U' || state_ == 'W' || state_ == 'S'; }
   void stopUpload();
   void startWriteTime();
   void updateProgressLine();
@@ -172,6 +188,10 @@ class FirmwareUpload {
 
   std::vector<FirmwareLine> lines_;  // the file being uploaded; empty when none
   size_t next_ = 0;                  // lines sent so far
+  size_t uploadLines_ = 0;           // the lines of the last upload started
+  std::string lastLinkError_;
+  bool uploadOpen_ = false;  // an upload started and its outcome is not told yet
+  OperationOutcome lastOutcome_;
   int64_t uploadStartMs_ = 0;
 };
 

@@ -192,6 +192,7 @@ void CommandChannel::replyTimedOut() {
   // Bytes came, but not the reply: that is a bad reply, named for what it was.
   if (!inFlight_->instead.empty()) {
     shell_.setError(ErrorPanel::MainErrors, inFlight_->instead);
+    lastBadReply_ = inFlight_->instead;
     endRequest(RequestEnd::BadReply);
   } else {
     shell_.setError(ErrorPanel::MainErrors,
@@ -234,6 +235,7 @@ void CommandChannel::frameError(FrameError error, ByteView head,
     sendOnceMore(false);
     return;
   } else {
+    lastBadReply_ = text;
     endRequest(RequestEnd::BadReply);
   }
   sendNextCmd();

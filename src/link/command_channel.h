@@ -89,6 +89,10 @@ class CommandChannel : private FrameSink {
   // empty. A request that ends without its reply after such bytes ends as
   // BadReply with this text on the error panel, not as NoReply.
   std::string awaitedInstead() const;
+  // Why the last request that ended as BadReply had no good reply: the check
+  // its last frame failed ("NET_ERR_CHK") or what came instead of it; empty
+  // until one has. The error panel may say something newer.
+  const std::string& lastBadReply() const { return lastBadReply_; }
   // Good frames that answered nothing that was asked (stale or foreign).
   uint32_t unsolicitedCount() const { return unsolicited_; }
   const Readouts& readouts() const { return readouts_; }
@@ -138,6 +142,7 @@ class CommandChannel : private FrameSink {
   int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
   int64_t waitingSinceMs_ = 0;
   std::optional<InFlightRequest> inFlight_;
+  std::string lastBadReply_;
   uint32_t unsolicited_ = 0;
   int silences_ = 0;
   CmdQueue queue_;

@@ -10,6 +10,10 @@
 
 namespace vantor {
 
+namespace {
+constexpr const char* kGetLog = "Get LOG";
+}  // namespace
+
 EventLog::EventLog(Shell& shell, CommandChannel& channel, const Clock& clock,
                    const ConnectionControls& link, const std::string& identification)
     : shell_(shell),
@@ -28,6 +32,14 @@ void EventLog::buildRequest(Cmd code, RequestWriter& out) {
 
 void EventLog::handleReply(Cmd code, PayloadReader& p) {
   if (code == Cmd::StartEventLog) {
+    if (controls.downloading) {
+      OperationOutcome outcome;
+      outcome.operation = kGetLog;
+      outcome.stop = OperationStop::Cancelled;
+      outcome.step = blockStep();
+      outcome.detail = "Get LOG started again";
+      ended(std::move(outcome));
+    }
     base_ = nextBlock_ = p.u32(0);
     if (image_.empty()) image_.assign(kLogImageBytes, 0);
     blocksLeft_ = kLogBlocks;
@@ -45,8 +57,13 @@ void EventLog::handleReply(Cmd code, PayloadReader& p) {
   const ByteView bytes = p.bytes();
   if (bytes.size() < kLogBlockBytes) {
     p.noteShort(kLogBlockBytes);  // the download stops here, with its own line
-    stop(format("LOG stopped: block %u of %u was short (%zu of %zu bytes)", received_ + 1,
-                kLogBlocks, bytes.size(), kLogBlockBytes));
+    OperationOutcome outcome;
+    outcome.operation = kGetLog;
+    outcome.stop = OperationStop::UnusableReply;
+    outcome.step = blockStep();
+    outcome.detail = format("the block was short (%zu of %zu bytes)", bytes.size(), kLogBlockBytes);
+    stop(std::move(outcome), format("LOG stopped: block %u of %u was short (%zu of %zu bytes)",
+                                    received_ + 1, kLogBlocks, bytes.size(), kLogBlockBytes));
     return;
   }
   std::memcpy(image_.data() + size_t{received_} * kLogBlockBytes, bytes.data(), kLogBlockBytes);
@@ -90,36 +107,65 @@ bool EventLog::writeFile() {
     error.clear();
     ok = writeFileText(path, text, error);
   }
+  OperationOutcome outcome;
+  outcome.operation = kGetLog;
   if (ok) {
     controls.progressText = format("%d events written to %s", lastCount_.used, path.c_str());
+    outcome.summary = controls.progressText;
     shell_.log("LOG done");
   } else {
     controls.progressText = error;
+    outcome.stop = OperationStop::FileProblem;
+    outcome.detail = error;
     shell_.log(error);
     shell_.setStatus(StatusPanel::Version, error);
   }
   changed();
-  onFinished(ok);
+  ended(std::move(outcome));
   return ok;
 }
 
-void EventLog::stop(const std::string& why) {
+std::string EventLog::blockStep() const {
+  return format("Reading log block %u of %u", received_ + 1, kLogBlocks);
+}
+
+void EventLog::ended(OperationOutcome outcome) {
+  lastOutcome_ = std::move(outcome);
+  onOutcome(lastOutcome_);
+}
+
+void EventLog::stop(OperationOutcome outcome) {
+  const std::string line = outcome.text();
+  stop(std::move(outcome), line);
+}
+
+void EventLog::stop(OperationOutcome outcome, const std::string& line) {
   if (!controls.downloading) return;
   controls.downloading = false;
-  controls.progressText = why;
-  shell_.log(why);
+  controls.progressText = line;
+  shell_.log(line);
   changed();
-  onFinished(false);
+  ended(std::move(outcome));
 }
 
 void EventLog::requestEnded(Cmd code, RequestEnd end) {
-  if (code == Cmd::ReadEventLogBlock)
-    stop(format("LOG stopped at block %u of %u: %s", received_ + 1, kLogBlocks,
-                requestEndText(end)));
+  if (code == Cmd::ReadEventLogBlock) stop(requestStopped(kGetLog, blockStep(), end));
+  // The base address never came: no download started, and the page says why.
+  if (code == Cmd::StartEventLog && !controls.downloading) {
+    OperationOutcome outcome = requestStopped(kGetLog, "Asking the log's address", end);
+    controls.progressText = outcome.text();
+    shell_.log(controls.progressText);
+    changed();
+    ended(std::move(outcome));
+  }
 }
 
 void EventLog::mainDisconnected() {
-  stop(format("LOG stopped at block %u of %u: the link ended", received_ + 1, kLogBlocks));
+  OperationOutcome outcome;
+  outcome.operation = kGetLog;
+  outcome.stop = OperationStop::LinkLost;
+  outcome.step = blockStep();
+  stop(std::move(outcome));
 }
 
 }  // namespace vantor

@@ -16,6 +16,7 @@
 #include "link/command_channel.h"
 #include "link/command_feature.h"
 #include "link/connection.h"
+#include "link/operation_outcome.h"
 #include "link/shell.h"
 #include "monitor/event_log_text.h"
 
@@ -51,8 +52,11 @@ class EventLog final : public CommandFeature {
   void requestEnded(Cmd code, RequestEnd end) override;
   void mainDisconnected();
 
-  // The last download's outcome: the file written (or not) and its event count.
-  Signal<bool> onFinished;
+  // How each download ended, once: done with the file written and its event
+  // count, or stopped with the block it reached and why (no reply, refused,
+  // a short block, the link lost, the file not written).
+  Signal<const OperationOutcome&> onOutcome;
+  const OperationOutcome& lastOutcome() const { return lastOutcome_; }
   const EventLogCount& lastCount() const { return lastCount_; }
   uint32_t blocksReceived() const { return received_; }
   // The log area as downloaded: empty until the first download starts, then
@@ -65,7 +69,11 @@ class EventLog final : public CommandFeature {
   bool writeFile();
 
  private:
-  void stop(const std::string& why);
+  // The download under way stops: `line` goes to the page and Memo1.
+  void stop(OperationOutcome outcome, const std::string& line);
+  void stop(OperationOutcome outcome);
+  void ended(OperationOutcome outcome);
+  std::string blockStep() const;
   void showProgress();
   void changed() { shell_.changed(kEventLogArea); }
 
@@ -83,6 +91,7 @@ class EventLog final : public CommandFeature {
   uint32_t received_ = 0;
   int64_t startedMs_ = 0;
   EventLogCount lastCount_;
+  OperationOutcome lastOutcome_;
 };
 
 }  // namespace vantor

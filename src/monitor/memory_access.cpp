@@ -37,10 +37,66 @@ void MemoryAccess::VR_EEPClick() {
   pageLength_ = static_cast<uint8_t>(std::clamp(controls.numBPg, 1, int{kEepPageBytes}));
 }
 
-void MemoryAccess::refused(std::string text) {
+const char* memoryOperation(Cmd code) {
+  switch (code) {
+    case Cmd::ReadRamWord:
+      return "RAM read";
+    case Cmd::WriteRamWord:
+      return "RAM write";
+    case Cmd::ReadEeprom:
+      return "EEPROM read";
+    case Cmd::WriteEeprom:
+      return "EEPROM write";
+    default:
+      return "";
+  }
+}
+
+void MemoryAccess::refused(Cmd code, std::string text) {
   controls.message = std::move(text);
   changed();
+  OperationOutcome outcome;
+  outcome.operation = memoryOperation(code);
+  outcome.stop = OperationStop::NotBuilt;
+  outcome.detail = controls.message;
+  ended(std::move(outcome));
   throw RequestRefused(controls.message);
+}
+
+void MemoryAccess::ended(OperationOutcome outcome) {
+  awaited_.reset();
+  lastOutcome_ = std::move(outcome);
+  onOutcome(lastOutcome_);
+}
+
+// The device answers an EEPROM request with a status byte: 0 is done, any
+// other value is its refusal.
+void MemoryAccess::eepromEnded(Cmd code, uint8_t status) {
+  const bool read = code == Cmd::ReadEeprom;
+  if (status == 0) {
+    ended(doneOutcome(memoryOperation(code),
+                      format("EEPROM %08X: %u bytes %s", controls.addEEP,
+                             static_cast<unsigned>(pageLength_), read ? "read" : "written")));
+    return;
+  }
+  OperationOutcome outcome = requestStopped(memoryOperation(code), {}, RequestEnd::Refused,
+                                            format("with status byte %u", status));
+  ended(std::move(outcome));
+}
+
+void MemoryAccess::requestEnded(Cmd code, RequestEnd end) {
+  if (!*memoryOperation(code)) return;
+  ended(requestStopped(memoryOperation(code), {}, end));
+}
+
+void MemoryAccess::mainDisconnected() {
+  if (!awaited_) return;
+  OperationOutcome outcome;
+  outcome.operation = memoryOperation(*awaited_);
+  outcome.stop = OperationStop::LinkLost;
+  if (*awaited_ == Cmd::WriteRamWord || *awaited_ == Cmd::WriteEeprom)
+    outcome.written = "sent without a reply, so it may or may not be written";
+  ended(std::move(outcome));
 }
 
 void MemoryAccess::buildRequest(Cmd code, RequestWriter& out) {
@@ -51,7 +107,8 @@ void MemoryAccess::buildRequest(Cmd code, RequestWriter& out) {
     case Cmd::WriteRamWord: {
       const std::optional<uint32_t> value = parseCell32(controls.dataRAM);
       if (!value)
-        refused(format("WR not sent: DataRAM: %s", CellConversionError(controls.dataRAM).what()));
+        refused(code,
+                format("WR not sent: DataRAM: %s", CellConversionError(controls.dataRAM).what()));
       out.put32(ramAddress_);
       out.put32(*value);
       break;
@@ -66,8 +123,8 @@ void MemoryAccess::buildRequest(Cmd code, RequestWriter& out) {
       for (size_t i = 0; i < kEepPageBytes; ++i) {
         const std::optional<uint32_t> v = parseCell32(controls.memEEpPag[i]);
         if (!v)
-          refused(format("WR not sent: MemEEpPag row %zu column %zu: %s", i / kEepColumns,
-                         i % kEepColumns, CellConversionError(controls.memEEpPag[i]).what()));
+          refused(code, format("WR not sent: MemEEpPag row %zu column %zu: %s", i / kEepColumns,
+                               i % kEepColumns, CellConversionError(controls.memEEpPag[i]).what()));
         page[i] = static_cast<uint8_t>(*v);
       }
       page_ = page;
@@ -79,6 +136,7 @@ void MemoryAccess::buildRequest(Cmd code, RequestWriter& out) {
     default:
       return;
   }
+  awaited_ = code;
   if (!controls.message.empty()) {
     controls.message.clear();
     changed();
@@ -96,7 +154,15 @@ void MemoryAccess::handleReply(Cmd code, PayloadReader& p) {
       lastRamWord_ = p.u32(0);
       controls.dataRAM = format("%u", lastRamWord_);
       controls.dataX = format("%08X", lastRamWord_);
+      ended(doneOutcome(memoryOperation(code),
+                        format("RAM %08X: %s (%s)", ramAddress_, controls.dataRAM.c_str(),
+                               controls.dataX.c_str())));
       break;
+    case Cmd::WriteRamWord:
+      // The reply carries nothing: the device does not confirm the value.
+      ended(doneOutcome(memoryOperation(code),
+                        format("RAM %08X: %s sent", ramAddress_, controls.dataRAM.c_str())));
+      return;
     case Cmd::ReadEeprom: {
       p.require(1 + pageLength_);  // a short page leaves the shown page as it was
       const uint8_t status = p.u8(0);
@@ -107,12 +173,16 @@ void MemoryAccess::handleReply(Cmd code, PayloadReader& p) {
         lastEepRead_.push_back(page_[i]);
       }
       showPage();
-      break;
+      changed();
+      eepromEnded(code, status);
+      return;
     }
     case Cmd::WriteEeprom:
       controls.stEEP = format("%u", p.u8(0));
       lastEepRead_.assign(1, p.u8(0));
-      break;
+      changed();
+      eepromEnded(code, p.u8(0));
+      return;
     case Cmd::ReadBarcodeBuffer: {
       p.require(kBarcodeBufferBytes);
       for (const std::string& line : barcodeDumpLines(p.bytes())) shell_.memo1.append(line);

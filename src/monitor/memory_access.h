@@ -9,8 +9,11 @@
 //   32  SetEEprom            request: none                   reply not handled
 //
 // Each button only queues its command; the controls are read when the request
-// is built. A DataRAM text or page cell that is not an integer drops its
-// request unsent, with the control (and its row and column) named.
+// is built. Each RAM or EEPROM read or write ends in one outcome: done with
+// what was read or written, or stopped with why (no reply, refused, an EEPROM
+// status byte that is not 0, a short reply, a value not sent, the link lost). A DataRAM text or
+// page cell that is not an integer drops its request unsent, with the control (and its row and
+// column) named.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -19,6 +22,7 @@
 
 #include "link/command_channel.h"
 #include "link/command_feature.h"
+#include "link/operation_outcome.h"
 #include "link/shell.h"
 
 namespace vantor {
@@ -68,11 +72,18 @@ class MemoryAccess final : public CommandFeature {
   const Bytes& lastEepRead() const { return lastEepRead_; }
   uint32_t lastRamWord() const { return lastRamWord_; }
 
+  Signal<const OperationOutcome&> onOutcome;
+  const OperationOutcome& lastOutcome() const { return lastOutcome_; }
+
   void buildRequest(Cmd code, RequestWriter& out) override;
   void handleReply(Cmd code, PayloadReader& payload) override;
+  void requestEnded(Cmd code, RequestEnd end) override;
+  void mainDisconnected();
 
  private:
-  void refused(std::string text);
+  void refused(Cmd code, std::string text);
+  void ended(OperationOutcome outcome);
+  void eepromEnded(Cmd code, uint8_t status);
   void showPage();
   void changed() { shell_.changed(kMemoryAccessArea); }
 
@@ -83,7 +94,13 @@ class MemoryAccess final : public CommandFeature {
   std::array<uint8_t, kEepPageBytes> page_{};
   Bytes lastEepRead_;
   uint32_t lastRamWord_ = 0;
+  std::optional<Cmd> awaited_;  // a read or write sent whose outcome is not told yet
+  OperationOutcome lastOutcome_;
 };
+
+// What an outcome of MemoryAccess calls the operation of `code`: "RAM read",
+// "EEPROM write"; empty for a command that is none of them.
+const char* memoryOperation(Cmd code);
 
 // The barcode buffer as Memo1 shows it: per group of 64 bytes an empty line,
 // then "0x%02X - %c" per byte ("0x00 - " for a zero byte).

@@ -41,8 +41,8 @@ TFirm_cont::TFirm_cont(Seams& seams, WindowSettings& settings, QWidget* parent)
   changeId_ = upload_.onChange.connect([this] { schedulePaint(); });
   // "WRITED": the reset is sent and the window closes with OK, once the
   // socket event that brought it is over.
-  eventId_ = upload_.onEvent.connect([this](FirmwareEvent e) {
-    if (e == FirmwareEvent::ClosedOk)
+  outcomeId_ = upload_.onOutcome.connect([this](const OperationOutcome& outcome) {
+    if (outcome.done())
       QMetaObject::invokeMethod(
           this, [this] { accept(); }, Qt::QueuedConnection);
   });
@@ -51,7 +51,7 @@ TFirm_cont::TFirm_cont(Seams& seams, WindowSettings& settings, QWidget* parent)
 
 TFirm_cont::~TFirm_cont() {
   upload_.onChange.disconnect(changeId_);
-  upload_.onEvent.disconnect(eventId_);
+  upload_.onOutcome.disconnect(outcomeId_);
 }
 
 bool TFirm_cont::run(const std::string& host) {

@@ -45,7 +45,7 @@ class TFirm_cont : public QDialog {
   WindowSettings& settings_;
   FirmwareUpload upload_;
   Signal<>::Id changeId_ = 0;
-  Signal<FirmwareEvent>::Id eventId_ = 0;
+  Signal<const OperationOutcome&>::Id outcomeId_ = 0;
   bool paintPending_ = false;
 };
 

@@ -143,9 +143,9 @@ TQXVantor::~TQXVantor() {
   finishRecording();
   runGuarded(nullptr, [this] { logic_->FormDestroy(); });  // a failure to write is silent
   settings_->setGeometry(saveGeometry());
-  // The pages follow the device's signals (the Deb page's journal view, ...):
-  // they go while the device is still there, not after it with the children.
-  delete ui_->PageControl1;
+  // The pages and dialogs follow the device's signals: they go while it is
+  // still there, not with the widget after the members.
+  qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void TQXVantor::closeWithoutAsking() {

@@ -132,6 +132,8 @@ TEST(FirmwareE2E, ADeviceThatNeverAnswersEndsWithExit1AfterTheTimeout) {
                        ":47000 within 1 s"),
             std::string::npos)
       << r.err;
+  // The last error is the socket's own reason, not a panel's caption.
+  EXPECT_NE(r.err.find("(last error: Connection refused)"), std::string::npos) << r.err;
 }
 
 namespace {

@@ -283,6 +283,43 @@ TEST_F(CommandChannelTest, WhatCameInPlaceOfTheReplyIsNamedWhenTheRequestEnds) {
   }
 }
 
+// Why a request ended as a bad reply is the channel's own record: the error
+// panel may say something newer by the time anyone asks (here the owner's own
+// end handling fails and says so there).
+TEST_F(CommandChannelTest, TheReasonOfTheLastBadReplyOutlivesTheErrorPanel) {
+  struct Owner : CommandFeature {
+    void requestEnded(Cmd, RequestEnd) override { throw std::runtime_error("could not stop"); }
+  } owner;
+  device.channel.bindRequest(Cmd::QuerySelectedWeight, &owner);
+  device.channel.bindReply(Cmd::QuerySelectedWeight, nullptr);
+  Bytes damaged = replyFrame(35, hex("01 02"));
+  damaged[damaged.size() - 2] ^= 0xFF;
+  struct Case {
+    const char* name;
+    Bytes reply;
+    bool silent;  // the reply is not the request's: it ends after two silences
+    const char* reason;
+  } cases[] = {
+      {"damaged", damaged, false, "NET_ERR_CHK"},
+      {"another code", replyFrame(51, Bytes(56, 0)), true, "unexpected reply 51 to command 35"},
+  };
+  EXPECT_EQ(device.channel.lastBadReply(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    connectMain();
+    device.channel.queueCmd(Cmd::QuerySelectedWeight);
+    device.channel.sendNextCmd();
+    for (int sending = 0; sending < 2; ++sending) {
+      lan2().receive(c.reply);
+      if (c.silent) silence();
+    }
+    EXPECT_EQ(shell().errorBar[1], "Command 35: could not stop");
+    EXPECT_EQ(device.channel.lastBadReply(), c.reason);
+    lan2().fail();
+    reconnect().fire();
+  }
+}
+
 TEST_F(CommandChannelTest, ReadoutsShowTheLastRequestAndReply) {
   connectMain();
   const Readouts& r = device.channel.readouts();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "support/link_fixture.h"
 #include "support/temp_dir.h"
@@ -180,5 +181,92 @@ TEST_F(EventLogTest, AShortOrLostBlockStopsTheDownloadAndSaysWhere) {
   silence();
   silence();
   EXPECT_FALSE(device.eventLog.controls.downloading);
-  EXPECT_EQ(shell().memo1.back(), "LOG stopped at block 3 of 501: no reply");
+  EXPECT_EQ(shell().memo1.back(), "Reading log block 3 of 501 stopped: no reply");
+}
+
+// Each download ends in one outcome, which the page line and vantorctl take:
+// done with the events written, or stopped at its block with why.
+TEST(EventLogOutcome, EachDownloadEndsInOneOutcome) {
+  struct Case {
+    const char* name;
+    int blocks;  // served before the end
+    std::function<void(EventLogTest&)> end;
+    OperationStop stop;
+    std::string text;
+    std::string line = {};  // the page's line when it is not the outcome's
+  };
+  const auto blockRequest = [](EventLogTest& t) {
+    t.device.channel.sendNextCmd();
+    t.lan2().writes.clear();
+  };
+  const Case cases[] = {
+      {"done", 501, [](EventLogTest&) {}, OperationStop::None, "2 events written to "},
+      {"no reply", 2,
+       [&](EventLogTest& t) {
+         blockRequest(t);
+         t.silence();
+         t.silence();
+       },
+       OperationStop::Request, "Reading log block 3 of 501 stopped: no reply"},
+      {"refused", 2,
+       [&](EventLogTest& t) {
+         blockRequest(t);
+         t.lan2().receive(replyFrame(21, {}, 7, 0x15));
+       },
+       OperationStop::Request, "Reading log block 3 of 501 stopped: refused"},
+      {"short block", 3,
+       [&](EventLogTest& t) {
+         blockRequest(t);
+         t.lan2().receive(replyFrame(21, Bytes(600, 0)));
+       },
+       OperationStop::UnusableReply,
+       "Reading log block 4 of 501 stopped: the block was short (600 of 1000 bytes)",
+       "LOG stopped: block 4 of 501 was short (600 of 1000 bytes)"},
+      {"link lost", 2, [](EventLogTest& t) { t.lan2().closeByPeer(); }, OperationStop::LinkLost,
+       "Reading log block 3 of 501 stopped: the link was lost"},
+  };
+  // A fresh device for each case: the fixture's test body is this one.
+  struct Rig : EventLogTest {
+    void TestBody() override {}
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig t;
+    std::vector<OperationOutcome> outcomes;
+    Subscription<const OperationOutcome&> told{
+        t.device.eventLog.onOutcome, [&](const OperationOutcome& o) { outcomes.push_back(o); }};
+    t.start();
+    t.serveBlocks(c.blocks);
+    c.end(t);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].operation, "Get LOG");
+    EXPECT_EQ(outcomes[0].stop, c.stop);
+    EXPECT_EQ(outcomes[0].text().substr(0, c.text.size()), c.text);
+    EXPECT_EQ(t.device.eventLog.lastOutcome().text(), outcomes[0].text());
+    // The page line is the outcome's, but for a short block, which keeps its own.
+    const std::string line = c.line.empty() ? c.text : c.line;
+    EXPECT_EQ(t.device.eventLog.controls.progressText.substr(0, line.size()), line);
+  }
+}
+
+TEST_F(EventLogTest, AnUnansweredStartAndAnUnwritableFileAreOutcomesToo) {
+  std::vector<OperationOutcome> outcomes;
+  Subscription<const OperationOutcome&> told{
+      device.eventLog.onOutcome, [&](const OperationOutcome& o) { outcomes.push_back(o); }};
+  device.eventLog.GetLogClick();
+  device.channel.sendNextCmd();
+  silence();
+  silence();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].text(), "Asking the log's address stopped: no reply");
+  EXPECT_EQ(device.eventLog.controls.progressText, outcomes[0].text());
+  lan2().writes.clear();
+
+  writeWhole(dir.file("blocker"), "x");
+  device.eventLog.setDataDir(dir.file("blocker") + "/");
+  start();
+  serveBlocks();
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[1].stop, OperationStop::FileProblem);
+  EXPECT_EQ(outcomes[1].text(), device.eventLog.controls.progressText);
 }

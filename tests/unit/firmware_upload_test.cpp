@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "firmware/call_fw.h"
 #include "support/fakes.h"
 #include "support/hex_image.h"
@@ -547,6 +549,97 @@ TEST_F(FirmwareFixture, TheErrorCounterWrapsAfter255) {
   EXPECT_EQ(view().errorBar[2], "0");
   lan2().fail();
   EXPECT_EQ(view().errorBar[2], "1");
+}
+
+// Every way an upload ends is told once, as one outcome naming the step,
+// why, and how much of the file had gone out; what follows (a reset, a lost
+// link) tells nothing more.
+TEST(FirmwareOutcome, EveryEndOfAnUploadIsOneOutcome) {
+  struct Case {
+    const char* name;
+    int acks;  // "0" replies after "U0": 12 ask the write, 13 acknowledge it
+    std::function<void(FirmwareRig&)> then;
+    OperationStop stop;
+    std::string text;
+    std::string written;
+  };
+  const std::string notAsked = " of 11 lines sent; the write was not asked";
+  const std::string asked = "all 11 lines sent and the write asked; the device did not confirm it";
+  const auto poll = [](const std::string& status) {
+    return [status](FirmwareRig& r) {
+      r.cmdTime().fire();
+      r.reply(status);
+    };
+  };
+  const Case cases[] = {
+      {"done", 13, [&](FirmwareRig& r) { poll("04")(r); }, OperationStop::None,
+       "Firmware written: 11 lines sent, the write confirmed", ""},
+      {"link lost at a line", 2, [](FirmwareRig& r) { r.lan2().closeByPeer(); },
+       OperationStop::LinkLost, "Sending line 2 of 11 stopped: the link was lost", "2" + notAsked},
+      {"start refused", 0, [](FirmwareRig& r) { r.reply("1"); }, OperationStop::Request,
+       "Starting the upload stopped: refused with \"1\"", "0" + notAsked},
+      {"line refused", 3, [](FirmwareRig& r) { r.reply("1"); }, OperationStop::Request,
+       "Sending line 3 of 11 stopped: refused with \"1\"", "3" + notAsked},
+      {"write refused", 12, [](FirmwareRig& r) { r.reply("1"); }, OperationStop::Request,
+       "Asking the write stopped: refused with \"1\"", asked},
+      {"write not confirmed", 13,
+       [&](FirmwareRig& r) {
+         poll("02")(r);
+         r.writeTime().fire();
+       },
+       OperationStop::Request,
+       "Confirming the write stopped: no reply confirming the write within 120 s; its last "
+       "status was \"02\" (WRITING)",
+       asked},
+      {"link lost while writing", 13, [](FirmwareRig& r) { r.lan2().closeByPeer(); },
+       OperationStop::LinkLost, "Confirming the write stopped: the link was lost", asked},
+      {"aborted", 3, [](FirmwareRig& r) { r.fw.AbortClick(); }, OperationStop::Cancelled,
+       "Sending line 3 of 11 stopped: aborted; the device stays in boot mode", "3" + notAsked},
+      {"window closed", 1, [](FirmwareRig& r) { r.fw.FormClose(); }, OperationStop::Cancelled,
+       "Sending line 1 of 11 stopped: the window was closed", "1" + notAsked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FirmwareRig r;
+    std::vector<OperationOutcome> outcomes;
+    Subscription<const OperationOutcome&> told{
+        r.fw.onOutcome, [&](const OperationOutcome& o) { outcomes.push_back(o); }};
+    r.showWith("0QX7 BOOT 2.1");
+    ASSERT_TRUE(r.fw.BtStrtClick(r.file(hexImage(160))));
+    for (int i = 0; i < c.acks; ++i) r.reply("0");
+    EXPECT_TRUE(outcomes.empty());
+    c.then(r);
+    r.fw.BtRSTClick();
+    r.lan2().closeByPeer();
+    ASSERT_EQ(outcomes.size(), 1u);
+    const OperationOutcome& o = outcomes[0];
+    EXPECT_EQ(o.operation, "Upload");
+    EXPECT_EQ(o.stop, c.stop);
+    EXPECT_EQ(o.text(), c.text);
+    EXPECT_EQ(o.written, c.written);
+    EXPECT_EQ(r.fw.lastOutcome().text(), c.text);
+  }
+}
+
+// A file that cannot be taken, and a refused request outside an upload, end
+// with an outcome too: a driver without a window learns every end from it.
+TEST_F(FirmwareFixture, AFileProblemAndARefusedVersionQueryAreOutcomes) {
+  std::vector<OperationOutcome> outcomes;
+  Subscription<const OperationOutcome&> told{
+      fw.onOutcome, [&](const OperationOutcome& o) { outcomes.push_back(o); }};
+  showWith("0QX7 BOOT 2.1");
+  EXPECT_FALSE(fw.BtStrtClick(dir.file("missing.hex")));
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].stop, OperationStop::FileProblem);
+  EXPECT_EQ(outcomes[0].text(), view().message);
+  EXPECT_NE(outcomes[0].text().find("Cannot open"), std::string::npos) << outcomes[0].text();
+
+  fw.BtFWClick();
+  reply("1");
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[1].operation, "Version query");
+  EXPECT_EQ(outcomes[1].request, RequestEnd::Refused);
+  EXPECT_EQ(outcomes[1].text(), "Asking the version stopped: refused with \"1\"");
 }
 
 struct CallFwTest : LinkFixture {

@@ -1,6 +1,8 @@
 // RAM words, EEPROM pages and the barcode buffer dump.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/link_fixture.h"
 
 using namespace vantor;
@@ -174,6 +176,92 @@ TEST_F(MemoryAccessTest, SetEEpromSendsTheBareCommand) {
   device.memoryAccess.SetEEpromClick();
   EXPECT_EQ(sendParams(), Bytes{});
   EXPECT_EQ(device.channel.awaitedCode(), Cmd::SimulatorSetEeprom);
+}
+
+// Each RAM or EEPROM read or write ends in one outcome, whichever way it ends.
+TEST(MemoryAccessOutcome, EachReadOrWriteEndsInOneOutcome) {
+  struct Rig : MemoryAccessTest {
+    void TestBody() override {}
+    void send() {
+      device.channel.sendNextCmd();
+      lan2().writes.clear();
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> act;
+    OperationStop stop;
+    std::string text;
+    std::string written = {};
+  };
+  const auto ramRead = [](std::function<void(Rig&)> then) {
+    return [then](Rig& r) {
+      r.device.memoryAccess.RD_RAMClick();
+      r.send();
+      then(r);
+    };
+  };
+  const auto eeprom = [](bool write, const char* reply) {
+    return [write, reply](Rig& r) {
+      r.c.numBPg = 2;
+      write ? r.device.memoryAccess.VR_EEPClick() : r.device.memoryAccess.RD_EEPClick();
+      r.send();
+      r.lan2().receive(replyFrame(write ? 18 : 17, hex(reply)));
+    };
+  };
+  const Case cases[] = {
+      {"RAM read", ramRead([](Rig& r) { r.lan2().receive(replyFrame(12, hex("78 56 34 12"))); }),
+       OperationStop::None, "RAM 00000000: 305419896 (12345678)"},
+      {"RAM write",
+       [](Rig& r) {
+         r.c.dataRAM = "300";
+         r.device.memoryAccess.WR_RAMClick();
+         r.send();
+         r.lan2().receive(replyFrame(10, {}));
+       },
+       OperationStop::None, "RAM 00000000: 300 sent"},
+      {"RAM write not built",
+       [](Rig& r) {
+         r.device.memoryAccess.WR_RAMClick();
+         r.device.channel.sendNextCmd();
+       },
+       OperationStop::NotBuilt, "WR not sent: DataRAM: 'Data' is not a valid integer value"},
+      {"no reply", ramRead([](Rig& r) {
+         r.silence();
+         r.silence();
+       }),
+       OperationStop::Request, "RAM read: no reply"},
+      {"refused", ramRead([](Rig& r) { r.lan2().receive(replyFrame(12, {}, 7, 0x15)); }),
+       OperationStop::Request, "RAM read: refused"},
+      {"short reply", ramRead([](Rig& r) { r.lan2().receive(replyFrame(12, hex("01 02"))); }),
+       OperationStop::Request, "RAM read: short reply"},
+      {"EEPROM read", eeprom(false, "00 0A 0B"), OperationStop::None,
+       "EEPROM 00000000: 2 bytes read"},
+      {"EEPROM read status 3", eeprom(false, "03 00 00"), OperationStop::Request,
+       "EEPROM read: refused with status byte 3"},
+      {"EEPROM write", eeprom(true, "00"), OperationStop::None, "EEPROM 00000000: 2 bytes written"},
+      {"EEPROM write link lost",
+       [](Rig& r) {
+         r.device.memoryAccess.VR_EEPClick();
+         r.send();
+         r.lan2().closeByPeer();
+       },
+       OperationStop::LinkLost, "the link was lost",
+       "sent without a reply, so it may or may not be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    std::vector<OperationOutcome> outcomes;
+    Subscription<const OperationOutcome&> told{
+        r.device.memoryAccess.onOutcome, [&](const OperationOutcome& o) { outcomes.push_back(o); }};
+    c.act(r);
+    r.lan2().closeByPeer();  // tells nothing more of an operation that ended
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].stop, c.stop);
+    EXPECT_EQ(outcomes[0].text(), c.text);
+    EXPECT_EQ(outcomes[0].written, c.written);
+  }
 }
 
 TEST(ParseWord32, DecimalSignedOrHex) {
