@@ -345,6 +345,8 @@ class TestWindowSim : public QObject {
     sim.control(QStringLiteral("clear"));
     QTRY_VERIFY_WITH_TIMEOUT(tables.controls.current && !tables.busy(), 20000);
     QCOMPARE(notice->text(), stopped);
+    w.pages()->setCurrentWidget(find(w, "TabSystem"));
+    save(w, "system-save-all-stopped.png");
     QVERIFY(!notice->isHidden());
     QCOMPARE(value(0, "PesoAlvo"), alvo + 1);
     QCOMPARE(value(6, "Srv49"), srv + 1);
