@@ -46,7 +46,8 @@ class CtlCommand {
   }
   // A command that writes the device says where it stands when the run ends
   // before the command finished, for a reason of the link (`why`): what it
-  // had written and what not (WriteSteps::stopText, the notice the window shows). Empty: nothing to say.
+  // had written and what not (WriteSteps::stopText, the notice the window shows). Empty: nothing to
+  // say.
   virtual std::string stoppedAt(RunStop why) const {
     (void)why;
     return {};
