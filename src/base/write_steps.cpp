@@ -53,10 +53,12 @@ std::string WriteSteps::stopText(RunStop why, const std::string& values) const {
   if (sent_) {
     const std::string step =
         steps(at, at) + (at < names_.size() ? " (" + names_[at] + ")" : std::string());
+    // "them" once the values were named for the steps before.
+    const std::string held = at > 0 ? "them" : values;
     parts.push_back(step + (why == RunStop::Refused ? " was refused by the device"
                             : why == RunStop::ShortReply
-                                ? " was answered short, so it may or may not hold them"
-                                : " was sent without a reply, so it may or may not hold them"));
+                                ? " was answered short, so it may or may not hold " + held
+                                : " was sent without a reply, so it may or may not hold " + held));
     notWritten = at + 1;
   }
   if (notWritten < total_)

@@ -74,7 +74,8 @@ TEST(InterruptedLabelWritesE2E, AWriteCutMidWaySaysWhereItStoppedAndRunningItAga
        {"reject-texts", "set", file},
        texts,
        "Writing stopped at reject-text block 1 of 1 (link lost): reject-text block 1 was sent "
-       "without a reply, so it may or may not hold them",
+       "without a reply, so it may or may not hold the values from " +
+           path,
        "",
        rejectTexts,
        "",  // the simulator's own texts, taken before the cut

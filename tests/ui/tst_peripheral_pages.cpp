@@ -141,7 +141,8 @@ class TestPeripheralPages : public QObject, public WindowFixture {
     QVERIFY(!notice->isHidden());
     QCOMPARE(notice->text(),
              QStringLiteral("Writing stopped at reject-text block 1 of 1 (link lost): reject-text "
-                            "block 1 was sent without a reply, so it may or may not hold them"));
+                            "block 1 was sent without a reply, so it may or may not hold the "
+                            "new values"));
 
     connectMain("127.0.0.195");
     const QString path = dir_->filePath(QStringLiteral("small.txt"));

@@ -275,7 +275,8 @@ TEST_F(ConfigBlocksTest, AStoppedSetAllParSaysWhereAndARetryWritesTheFileAgain) 
     std::string notice;
   } cases[] = {
       {0, "Writing stopped at block 1 of 6 (link lost): block 1 (" + block(0) +
-              ") was sent without a reply, so it may or may not hold them; blocks 2-6 were not "
+              ") was sent without a reply, so it may or may not hold the values from b.bin; blocks "
+              "2-6 were not "
               "written"},
       {2,
        "Writing stopped at block 3 of 6 (link lost): blocks 1-2 hold the values from b.bin; "

@@ -82,7 +82,8 @@ const std::array<std::string, kRejectSlots> kTexts{"Acima", "Abaixo", "NoRead", 
 
 TEST_F(LabelPrinterOutcomeTest, ARejectTextWriteCutAtItsStepSaysSoUntilARetryWritesTheSameValues) {
   const std::string kSent =
-      "reject-text block 1 was sent without a reply, so it may or may not hold them";
+      "reject-text block 1 was sent without a reply, so it may or may not hold the values from "
+      "rejects.txt";
   struct Case {
     Cut how;
     OperationStop stop;
@@ -190,7 +191,8 @@ TEST_F(LabelPrinterOutcomeTest, ALabelUploadCutAtEachStepSaysSoUntilARetryComple
   const Case cases[] = {
       {0, Cut::AfterSending,
        "Writing stopped at chunk 1 of 3 (link lost): chunk 1 was sent without a reply, so it may "
-       "or may not hold them; chunks 2-3 were not written",
+       "or may not hold " +
+           source + "; chunks 2-3 were not written",
        "Label upload stopped at chunk 1 of 3: the link was lost"},
       {1, Cut::BeforeSending,
        "Writing stopped at chunk 2 of 3 (link lost): chunk 1 holds " + source +

@@ -374,7 +374,7 @@ TEST_P(ParFileCutTest, AStoppedSaveAllSaysWhereKeepsTheFileAndARetryCompletes) {
   const int answered = GetParam();  // table writes the device answers before the cut
   const std::string notices[] = {
       "Writing stopped at table 1 of 3 (link lost): table 1 (Pesagem) was sent without a reply, "
-      "so it may or may not hold them; tables 2-3 were not written",
+      "so it may or may not hold the values from bump.txt; tables 2-3 were not written",
       "Writing stopped at table 2 of 3 (link lost): table 1 holds the values from bump.txt; "
       "table 2 (Vazia) was sent without a reply, so it may or may not hold them; table 3 was not "
       "written",

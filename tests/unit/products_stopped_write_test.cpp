@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Writing stopped at product 0 (1 of 5, link lost): products 0-4 were not written"},
         Cut{0, true,
             "Writing stopped at product 0 (1 of 5, link lost): product 0 was sent without a "
-            "reply, so it may or may not hold them; products 1-4 were not written"},
+            "reply, so it may or may not hold the values from p.csv; products 1-4 were not "
+            "written"},
         Cut{1, true,
             "Writing stopped at product 1 (2 of 5, link lost): product 0 holds the values from "
             "p.csv; product 1 was sent without a reply, so it may or may not hold them; products "

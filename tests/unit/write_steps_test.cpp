@@ -19,7 +19,7 @@ TEST(WriteSteps, SaysWhatWasWrittenWhatMayBeAndWhatWasNot) {
        "Writing stopped at table 1 of 4 (link lost): tables 1-4 were not written"},
       {"at the first, sent", 0, true, RunStop::ConnectionLost,
        "Writing stopped at table 1 of 4 (link lost): table 1 (A) was sent without a reply, so it "
-       "may or may not hold them; tables 2-4 were not written"},
+       "may or may not hold the values from bump.txt; tables 2-4 were not written"},
       {"in the middle", 2, true, RunStop::NoReply,
        "Writing stopped at table 3 of 4 (no reply): tables 1-2 hold the values from bump.txt; "
        "table 3 (C) was sent without a reply, so it may or may not hold them; table 4 was not "
