@@ -59,6 +59,14 @@ class TestWindowSim : public QObject {
   T* find(TQXVantor& w, const char* name) {
     return w.findChild<T*>(QLatin1String(name));
   }
+  // Connects the window and waits for the status line and the automatic read
+  // of the tables; callers go on only while QTest::currentTestFailed() is false.
+  void connectAndReadTables(TQXVantor& w) {
+    QTest::mouseClick(find<QPushButton>(w, "LanOn"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.statusBar()->text(1).startsWith(QStringLiteral("Ls ")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.device().parTables.tablesLoaded() && !w.device().parTables.busy(),
+                             15000);
+  }
 
  private slots:
   void init() {
@@ -232,10 +240,9 @@ class TestWindowSim : public QObject {
     QtSeams seams;
     TQXVantor w(seams,
                 WindowStart{withTrailingSlash(dir_->path().toStdString()), host.toStdString()});
-    QTest::mouseClick(find<QPushButton>(w, "LanOn"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w.statusBar()->text(1).startsWith(QStringLiteral("Ls ")), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.device().parTables.busy(), 15000);  // the automatic table read
-    w.device().connection.SelAutoClick(PollMode::Deb);              // a status request every second
+    connectAndReadTables(w);
+    if (QTest::currentTestFailed()) return;
+    w.device().connection.SelAutoClick(PollMode::Deb);  // a status request every second
     sim.control("fault " + fault);
     QTRY_COMPARE_WITH_TIMEOUT(w.errorBar()->text(panel), text, 15000);
     sim.control(QStringLiteral("clear"));
@@ -259,9 +266,8 @@ class TestWindowSim : public QObject {
     QStringList refused;
     setErrorPresenter([&](QWidget*, const QString& text) { refused << text; });
     w.device().access.passwordDialogClosed("Velmor");
-    QTest::mouseClick(find<QPushButton>(w, "LanOn"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w.statusBar()->text(1).startsWith(QStringLiteral("Ls ")), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.device().parTables.busy(), 15000);  // the automatic table read
+    connectAndReadTables(w);
+    if (QTest::currentTestFailed()) return;
     const ConfigBlocksControls& blocks = w.device().configBlocks.controls;
     sim.control(QStringLiteral("fault short"));
     find<QPushButton>(w, "GetSys")->click();
@@ -300,10 +306,8 @@ class TestWindowSim : public QObject {
       return true;
     });
     w.device().access.passwordDialogClosed("Velmor");
-    QTest::mouseClick(find<QPushButton>(w, "LanOn"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w.statusBar()->text(1).startsWith(QStringLiteral("Ls ")), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(w.device().parTables.tablesLoaded() && !w.device().parTables.busy(),
-                             15000);
+    connectAndReadTables(w);
+    if (QTest::currentTestFailed()) return;
     ParTables& tables = w.device().parTables;
     auto value = [&tables](size_t t, const char* name) {
       const ParTable& table = tables.store().table(t);
