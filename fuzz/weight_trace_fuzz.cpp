@@ -27,7 +27,7 @@ struct TraceRig {
   CommandChannel channel{shell, seams.clock()};
   Connection connection{shell, channel, seams};
   LiveStatus liveStatus{shell, channel};
-  ConfigBlocks blocks{shell, channel};
+  ConfigBlocks blocks{shell, channel, seams.clock()};
   WeightTrace trace{connection, liveStatus, blocks};
 };
 
